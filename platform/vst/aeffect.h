@@ -224,6 +224,46 @@ enum VstStringConstants : VstInt32 {
     kVstMaxEffectNameLen = 32,
 };
 
+// Key press handed to an open editor: character, virtual key code and modifier bits.
+struct VstKeyCode {
+    VstInt32 character;
+    unsigned char virt;
+    unsigned char modifier;
+};
+
+// What a host may ask about one input or output pin.
+struct VstPinProperties {
+    char label[64];
+    VstInt32 flags;
+    VstInt32 arrangementType;
+    char shortLabel[8];
+    char future[48];
+};
+static_assert(sizeof(VstPinProperties) == 128, "VstPinProperties layout");
+
+// What a host may ask about one parameter beyond its name, label and display.
+struct VstParameterProperties {
+    float stepFloat;
+    float smallStepFloat;
+    float largeStepFloat;
+    char label[64];
+    VstInt32 flags;
+    VstInt32 minInteger;
+    VstInt32 maxInteger;
+    VstInt32 stepInteger;
+    VstInt32 largeStepInteger;
+    char shortLabel[8];
+    VstInt16 displayIndex;
+    VstInt16 category;
+    VstInt16 numParametersInCategory;
+    VstInt16 reserved;
+    char categoryLabel[24];
+    char future[16];
+};
+static_assert(sizeof(VstParameterProperties) == 152, "VstParameterProperties layout");
+
+struct VstEvents;  // MIDI and other events: an effect that takes none never looks inside
+
 struct ERect {
     VstInt16 top;
     VstInt16 left;
