@@ -1,0 +1,65 @@
+// Audio files through libsndfile (WAV, FLAC, AIFF and whatever else it reads), streamed in blocks so a
+// file of any length needs only one block of memory.
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <string>
+
+namespace ferrox {
+
+class AudioReader {
+public:
+    // Throws HostError if the file cannot be opened as audio.
+    explicit AudioReader(const std::string& path);
+    ~AudioReader();
+    AudioReader(const AudioReader&) = delete;
+    AudioReader& operator=(const AudioReader&) = delete;
+
+    int channels() const { return info_.channels; }
+    int sampleRate() const { return info_.samplerate; }
+    int format() const { return info_.format; }
+    // The frame count the header announces; 0 if unknown.
+    std::uint64_t frames() const;
+
+    // Reads up to `frames` interleaved frames; answers how many were read (0 at the end).
+    // Throws HostError on a read error.
+    std::int64_t read(float* interleaved, std::int64_t frames);
+    std::int64_t read(double* interleaved, std::int64_t frames);
+
+private:
+    void check();
+    std::string path_;
+    SF_INFO info_{};
+    SNDFILE* file_ = nullptr;
+};
+
+class AudioWriter {
+public:
+    // Throws HostError if the file cannot be created in that format. Integer encodings clip samples
+    // beyond full scale instead of wrapping.
+    AudioWriter(const std::string& path, int format, int channels, int sampleRate);
+    ~AudioWriter();
+    AudioWriter(const AudioWriter&) = delete;
+    AudioWriter& operator=(const AudioWriter&) = delete;
+
+    void write(const float* interleaved, std::int64_t frames);
+    void write(const double* interleaved, std::int64_t frames);
+    // Flushes and closes; throws HostError if that fails.
+    void close();
+
+private:
+    std::string path_;
+    SNDFILE* file_ = nullptr;
+};
+
+// The format of the rendered file: the input's, except that an output name ending in .wav, .flac,
+// .aif or .aiff picks that container; the input's encoding is kept when the container can hold it,
+// otherwise 32-bit float (WAV, AIFF) or 24-bit PCM (FLAC).
+int outputFormat(int inputFormat, const std::string& outputPath, int channels, int sampleRate);
+
+// "WAV 32-bit float", "FLAC 24-bit PCM", ...
+std::string describeFormat(int format);
+
+}  // namespace ferrox

@@ -1,0 +1,51 @@
+#include "host/binary_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "host/host_error.h"
+
+namespace ferrox {
+
+namespace {
+
+std::string reason() { return errno != 0 ? std::strerror(errno) : "unknown error"; }
+
+}  // namespace
+
+std::vector<unsigned char> readBinaryFile(const std::string& path, std::size_t maxBytes) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) throw HostError("cannot read " + path + ": " + reason());
+    std::vector<unsigned char> data;
+    unsigned char block[65536];
+    bool failed = false;
+    for (;;) {
+        const std::size_t got = std::fread(block, 1, sizeof block, file);
+        data.insert(data.end(), block, block + got);
+        if (data.size() > maxBytes) break;
+        if (got < sizeof block) {
+            failed = std::ferror(file) != 0;
+            break;
+        }
+    }
+    const std::string why = reason();
+    std::fclose(file);
+    if (failed) throw HostError("cannot read " + path + ": " + why);
+    if (data.size() > maxBytes) {
+        throw HostError(path + " is larger than " + std::to_string(maxBytes) + " bytes");
+    }
+    return data;
+}
+
+void writeBinaryFile(const std::string& path, const void* data, std::size_t size) {
+    errno = 0;
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) throw HostError("cannot write " + path + ": " + reason());
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) throw HostError("cannot write " + path + ": " + reason());
+}
+
+}  // namespace ferrox

@@ -1,0 +1,26 @@
+// Peak and RMS level of a signal over all its channels, in dBFS (1.0 = full scale = 0 dBFS).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ferrox {
+
+class LevelMeter {
+public:
+    void add(double sample);
+    double peak() const { return peak_; }
+    double rms() const;
+    // "peak -6.02 dBFS  rms -9.03 dBFS"; silence shows as "-inf".
+    std::string describe() const;
+
+private:
+    double peak_ = 0.0;
+    double sumOfSquares_ = 0.0;
+    std::uint64_t count_ = 0;
+};
+
+// 20·log10(level) with two decimals, "-inf" for 0, "nan" for a level that is not a number.
+std::string formatDbfs(double level);
+
+}  // namespace ferrox

@@ -1,0 +1,43 @@
+#include <dlfcn.h>
+
+#include <cstring>
+
+#include "host/plugin_library.h"
+
+namespace ferrox {
+
+PluginLibrary::~PluginLibrary() { close(); }
+
+bool PluginLibrary::open(const std::string& path, std::string& error) {
+    close();
+    // A name without a slash would be searched for on the library path instead of taken as a file.
+    const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+    dlerror();
+    handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle_ == nullptr) {
+        const char* reason = dlerror();
+        error = reason != nullptr ? reason : "unknown dlopen failure";
+        return false;
+    }
+    return true;
+}
+
+PluginEntry PluginLibrary::entry() const {
+    if (handle_ == nullptr) return nullptr;
+    for (const char* name : {"VSTPluginMain", "main"}) {
+        if (void* symbol = dlsym(handle_, name)) {
+            PluginEntry function = nullptr;
+            static_assert(sizeof(function) == sizeof(symbol), "function and object pointers differ");
+            std::memcpy(&function, &symbol, sizeof(function));
+            return function;
+        }
+    }
+    return nullptr;
+}
+
+void PluginLibrary::close() {
+    if (handle_ != nullptr) dlclose(handle_);
+    handle_ = nullptr;
+}
+
+}  // namespace ferrox

@@ -1,0 +1,62 @@
+#include <windows.h>
+
+#include <cstring>
+
+#include "host/plugin_library.h"
+
+namespace ferrox {
+
+namespace {
+
+std::string lastErrorText() {
+    const DWORD code = GetLastError();
+    char* text = nullptr;
+    const DWORD length = FormatMessageA(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+    std::string result = length != 0 && text != nullptr ? std::string(text, length)
+                                                        : "error " + std::to_string(code);
+    if (text != nullptr) LocalFree(text);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' ')) {
+        result.pop_back();
+    }
+    return result;
+}
+
+}  // namespace
+
+PluginLibrary::~PluginLibrary() { close(); }
+
+bool PluginLibrary::open(const std::string& path, std::string& error) {
+    close();
+    // No message boxes for a file that is not a library: the caller reports the error itself.
+    const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+    HMODULE module = LoadLibraryA(path.c_str());
+    SetErrorMode(previousMode);
+    if (module == nullptr) {
+        error = lastErrorText();
+        return false;
+    }
+    handle_ = module;
+    return true;
+}
+
+PluginEntry PluginLibrary::entry() const {
+    if (handle_ == nullptr) return nullptr;
+    for (const char* name : {"VSTPluginMain", "main"}) {
+        if (FARPROC symbol = GetProcAddress(static_cast<HMODULE>(handle_), name)) {
+            PluginEntry function = nullptr;
+            static_assert(sizeof(function) == sizeof(symbol), "function pointers differ in size");
+            std::memcpy(&function, &symbol, sizeof(function));
+            return function;
+        }
+    }
+    return nullptr;
+}
+
+void PluginLibrary::close() {
+    if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
+    handle_ = nullptr;
+}
+
+}  // namespace ferrox
