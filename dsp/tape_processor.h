@@ -2,39 +2,81 @@
 // hand-off through which coefficient control reaches the audio thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+
+#include "dsp/coefficient_control.h"
+#include "dsp/latest_value_handoff.h"
+#include "dsp/meter_feed.h"
+#include "dsp/sections.h"
+#include "dsp/tape_settings.h"
 
 namespace ferrox {
 
-class MeterFeed;
-
-// Normalised parameter values (0..1) the processor reads once per block.
-struct BlockSettings {
-    float input = 0.5f;
-    float output = 0.5f;
-    float hissDb = 0.5f;
-    float hissOn = 1.0f;
-    float vuPath = 1.0f;  // metering only: above 0.5 the output taps are metered
+// Every section of the chain, element 0 left and 1 right. Owned by the audio thread.
+struct ChannelSections {
+    OnePoleHighPass bumpHighPass[2];
+    PeakingBiquad bumpPeak[2];
+    ShelfSection recordLow[2];
+    ShelfSection recordHigh[2];
+    ShelfSection reproduceLow[2];
+    ShelfSection reproduceHigh[2];
 };
 
-// Normalised values that the equaliser group is designed from.
-struct EqualiserSettings {
-    float curve = 0.5f;
-    float recLo = 0.5f;
-    float recHi = 0.5f;
-    float repLo = 0.5f;
-    float repHi = 0.5f;
-    float anarchy = 0.0f;
-};
+class TapeProcessor {
+public:
+    explicit TapeProcessor(std::uint32_t hissSeed);
 
-// Normalised values that the head-bump group is designed from.
-struct HeadBumpSettings {
-    float frequency = 0.0f;
-    float strength = 0.0f;
-    float attenuation = 1.0f;
-    float on = 1.0f;
-};
+    // Audio thread. frames <= 0 does nothing; inputs may alias outputs. With a non-null meter the
+    // block ends every frame with the metering step while the editor's controls exist.
+    void processReplacing(float** inputs, float** outputs, std::int32_t frames, const BlockSettings& settings,
+                          MeterFeed* meter);
+    void processDoubleReplacing(double** inputs, double** outputs, std::int32_t frames,
+                                const BlockSettings& settings, MeterFeed* meter);
 
-class TapeProcessor;  // defined by the dsp implementation
+    // Any thread, several at once. The audio thread picks the newest result up at its next block.
+    // These take their ticket on entry; a caller that reads the settings from a store that other
+    // threads also write should take the ticket before reading and pass it in, so that the newest
+    // reading wins.
+    void updateEqualiser(const EqualiserSettings& settings, float sampleRate);
+    void updateHeadBump(const HeadBumpSettings& settings, float sampleRate);
+    UpdateTicket takeEqualiserTicket() { return equaliserHandOff_.takeTicket(); }
+    UpdateTicket takeHeadBumpTicket() { return headBumpHandOff_.takeTicket(); }
+    void updateEqualiser(const EqualiserSettings& settings, float sampleRate, UpdateTicket ticket);
+    void updateHeadBump(const HeadBumpSettings& settings, float sampleRate, UpdateTicket ticket);
+
+    std::uint32_t hissState() const { return hissState_.load(std::memory_order_relaxed); }
+    void setHissState(std::uint32_t state) { hissState_.store(state, std::memory_order_relaxed); }
+
+    // Audio thread (or while no block runs): applies published coefficient sets and memory clears.
+    // Every block with frames > 0 does this first.
+    void applyPendingUpdates();
+    // The sections as the audio thread sees them; read only while no block runs.
+    const ChannelSections& sections() const { return sections_; }
+
+private:
+    enum class MeterTaps { none, input, output };
+
+    template <typename Sample>
+    void process(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings,
+                 MeterFeed* meter);
+    template <MeterTaps taps, typename Sample>
+    void runFrames(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings,
+                   MeterFeed* meter);
+    void clearNonFiniteStates();
+    double usableSampleRate(float sampleRate);
+
+    ChannelSections sections_;
+    std::atomic<std::uint32_t> hissState_;
+
+    LatestValueHandOff<EqualiserCoefficients> equaliserHandOff_;
+    LatestValueHandOff<HeadBumpCoefficients> headBumpHandOff_;
+    std::atomic<std::uint32_t> headBumpClears_{0};  // raised by every switch-off
+    std::atomic<float> lastUsableRate_{44100.0f};
+
+    // Audio thread only.
+    std::uint32_t headBumpClearsSeen_ = 0;
+    bool headBumpActive_ = true;  // transparent at construction counts as on: no clear until a switch-off
+};
 
 }  // namespace ferrox

@@ -1,0 +1,49 @@
+// From normalised parameter values and the sample rate to the coefficient sets of the two filter
+// groups. Pure computations: the processor hands their results to the audio thread.
+#pragma once
+
+#include "dsp/sections.h"
+#include "dsp/tape_settings.h"
+
+namespace ferrox {
+
+// Coefficient fields of the equaliser's four shelves (state fields unused); left and right share them.
+struct EqualiserCoefficients {
+    ShelfSection recordLow;
+    ShelfSection recordHigh;
+    ShelfSection reproduceLow;
+    ShelfSection reproduceHigh;
+};
+
+// Coefficient fields of the head bump's two sections; `on` false means pass-through with cleared memories.
+struct HeadBumpCoefficients {
+    OnePoleHighPass highPass;
+    PeakingBiquad peak;
+    bool on = true;
+};
+
+// The curve's single-precision thresholds: the float nearest 1/3 and the float just below 2/3.
+inline constexpr double iecThreshold = 0.3333333432674408;
+inline constexpr double aesThreshold = 0.6666666269302368;
+
+enum class EqualisationCurve { nab, iec, aes };
+EqualisationCurve selectCurve(float curveValue);
+double highShelfCornerHz(EqualisationCurve curve);
+
+// Sample rates the designs cannot use as given: a rate that is not a positive finite number is
+// replaced by the last usable one (44100 Hz until a host sends one); a rate above 1 GHz is designed
+// at 1 GHz (beyond it the shelf and high-pass poles round onto the unit circle); and any corner or
+// centre frequency at or above 0.45 of the rate is designed at 0.45 of the rate (closer to half the
+// rate the shelves turn unstable and the peak's poles round onto the unit circle). Rates from
+// 22.05 kHz up meet none of these limits and get the exact designs.
+inline constexpr float maximumDesignRate = 1.0e9f;
+inline constexpr double cornerLimitRatio = 0.45;
+double limitCorner(double frequencyHz, double sampleRate);
+
+EqualiserCoefficients computeEqualiser(const EqualiserSettings& settings, double sampleRate);
+HeadBumpCoefficients computeHeadBump(const HeadBumpSettings& settings, double sampleRate);
+
+// Head-bump peak gain in dB: with d = 4 - frequency, (strength*d + d) - attenuation*2.
+double headBumpGainDb(const HeadBumpSettings& settings);
+
+}  // namespace ferrox

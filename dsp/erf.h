@@ -1,0 +1,54 @@
+// Our own error function: the same bits on every CPU and platform, within 1 ulp of the correctly rounded
+// value. Plain IEEE double + - * / from a piecewise polynomial table (dsp/erf_coefficients.h), so no C
+// library, FMA or x87 path can change a result. The saturation stage relies on that for reproducible
+// output across builds.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "dsp/erf_coefficients.h"
+
+namespace ferrox {
+
+namespace erf_detail {
+
+constexpr std::uint64_t kSignBit = 0x8000000000000000ull;
+
+inline std::uint64_t bitsOf(double v) {
+    std::uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+
+inline double fromBits(std::uint64_t b) {
+    double v;
+    std::memcpy(&v, &b, sizeof v);
+    return v;
+}
+
+}  // namespace erf_detail
+
+// erf(x) for every double: odd (erf(-0) = -0), exactly +-1 from |x| of about 5.9216 on (and for +-Inf),
+// NaN in gives the same NaN, quieted. The vector forms (erf_sse2.h, erfArray) give identical bits.
+inline double erf(double x) {
+    using namespace erf_detail;
+    if (x != x) return x + x;
+    const std::uint64_t bits = bitsOf(x);
+    double a = fromBits(bits & ~kSignBit);
+    if (!(a < kClamp)) a = kClamp;  // everything from 6 on, Inf included, lands on the row of exact 1
+    const double* row = kTable[static_cast<int>(a * kStepsPerUnit)];
+    const double t = a - row[kM];
+    double p = row[kC0 + kDegree];
+    for (int j = kDegree - 1; j >= 0; --j) p = row[kC0 + j] + t * p;
+    const double r = row[kH] + (row[kS] * a + p);
+    return fromBits(bitsOf(r) | (bits & kSignBit));
+}
+
+// out[i] = erf(in[i]) for i in [0, count), element by element, so the layout is the caller's choice:
+// interleaved left/right frames or one planar channel alike. in == out is allowed; count <= 0 does
+// nothing. Uses SSE2 lanes on x86 (AVX2 where the CPU has it), the scalar form elsewhere; every path gives
+// the bits of erf() above.
+void erfArray(const double* in, double* out, int count);
+
+}  // namespace ferrox

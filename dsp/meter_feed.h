@@ -1,0 +1,26 @@
+// The audio thread's narrow view of the editor's meters. The editor sets controlsReady last when it
+// opens (release) and clears it first when it closes, then waits until inMeteringStep is 0 before it
+// destroys the targets; the audio thread raises inMeteringStep before it reads controlsReady.
+#pragma once
+
+#include <atomic>
+
+namespace ferrox {
+
+class VuMeterInput {
+public:
+    virtual void addSample(double level) = 0;
+
+protected:
+    ~VuMeterInput() = default;
+};
+
+struct MeterFeed {
+    std::atomic<bool> monoMetering{false};
+    std::atomic<int> controlsReady{0};   // editor: set last on open (release), cleared first on close
+    std::atomic<int> inMeteringStep{0};  // audio thread: 1 while it may use the targets
+    VuMeterInput* vuMeter = nullptr;     // valid only while controlsReady
+    std::atomic<double>* peakLevel = nullptr;
+};
+
+}  // namespace ferrox

@@ -1,0 +1,219 @@
+#include "dsp/tape_processor.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "dsp/decibels.h"
+#include "dsp/denormal_guard.h"
+#include "dsp/hiss_generator.h"
+#include "dsp/saturation.h"
+
+namespace ferrox {
+
+namespace {
+
+struct BlockGains {
+    double input;
+    double output;
+    double hissAmplitude;
+    bool hissOn;
+};
+
+BlockGains blockGains(const BlockSettings& settings) {
+    return {dbToLinear(mapToDb(settings.input, 48.0f, 24.0f)), dbToLinear(mapToDb(settings.output, 48.0f, 24.0f)),
+            dbToLinear(mapToDb(settings.hissDb, 60.0f, 96.0f)), settings.hissOn > 0.5f};
+}
+
+template <typename Section>
+void copyShelfCoefficients(Section (&sections)[2], const ShelfSection& from) {
+    for (ShelfSection& s : sections) {
+        s.halfGain = from.halfGain;
+        s.apCoeff = from.apCoeff;
+    }
+}
+
+bool allFinite(std::initializer_list<double> values) {
+    double sum = 0.0;
+    for (double v : values) sum += v * 0.0;  // 0 for every finite value, NaN for any other
+    return sum == 0.0;
+}
+
+}  // namespace
+
+TapeProcessor::TapeProcessor(std::uint32_t hissSeed) : hissState_(hissSeed) {}
+
+double TapeProcessor::usableSampleRate(float sampleRate) {
+    if (!(sampleRate > 0.0f) || !std::isfinite(sampleRate)) {
+        return static_cast<double>(lastUsableRate_.load(std::memory_order_relaxed));
+    }
+    lastUsableRate_.store(sampleRate, std::memory_order_relaxed);
+    const float rate = sampleRate < maximumDesignRate ? sampleRate : maximumDesignRate;
+    return static_cast<double>(rate);
+}
+
+void TapeProcessor::updateEqualiser(const EqualiserSettings& settings, float sampleRate) {
+    updateEqualiser(settings, sampleRate, takeEqualiserTicket());
+}
+
+void TapeProcessor::updateHeadBump(const HeadBumpSettings& settings, float sampleRate) {
+    updateHeadBump(settings, sampleRate, takeHeadBumpTicket());
+}
+
+void TapeProcessor::updateEqualiser(const EqualiserSettings& settings, float sampleRate, UpdateTicket ticket) {
+    equaliserHandOff_.publish(ticket, computeEqualiser(settings, usableSampleRate(sampleRate)));
+}
+
+void TapeProcessor::updateHeadBump(const HeadBumpSettings& settings, float sampleRate, UpdateTicket ticket) {
+    const HeadBumpCoefficients coefficients = computeHeadBump(settings, usableSampleRate(sampleRate));
+    // Counted before publishing, so a consumer that takes this set also sees its clear.
+    if (!coefficients.on) headBumpClears_.fetch_add(1, std::memory_order_seq_cst);
+    headBumpHandOff_.publish(ticket, coefficients);
+}
+
+void TapeProcessor::applyPendingUpdates() {
+    EqualiserCoefficients eq;
+    if (equaliserHandOff_.takeNewest(eq)) {
+        copyShelfCoefficients(sections_.recordLow, eq.recordLow);
+        copyShelfCoefficients(sections_.recordHigh, eq.recordHigh);
+        copyShelfCoefficients(sections_.reproduceLow, eq.reproduceLow);
+        copyShelfCoefficients(sections_.reproduceHigh, eq.reproduceHigh);
+    }
+
+    HeadBumpCoefficients bump;
+    const bool newBump = headBumpHandOff_.takeNewest(bump);
+    const std::uint32_t clears = headBumpClears_.load(std::memory_order_seq_cst);
+    // A switch-off clears the memories even when a later switch-on superseded its set; a head bump
+    // switched on again starts from cleared memories.
+    const bool clear = clears != headBumpClearsSeen_ || (newBump && bump.on && !headBumpActive_);
+    headBumpClearsSeen_ = clears;
+    if (clear) {
+        for (int ch = 0; ch < 2; ++ch) {
+            sections_.bumpHighPass[ch].clearState();
+            sections_.bumpPeak[ch].clearState();
+        }
+    }
+    if (newBump) {
+        headBumpActive_ = bump.on;
+        for (int ch = 0; ch < 2; ++ch) {
+            OnePoleHighPass& hp = sections_.bumpHighPass[ch];
+            hp.b0 = bump.highPass.b0;
+            hp.b1 = bump.highPass.b1;
+            hp.a1 = bump.highPass.a1;
+            PeakingBiquad& pk = sections_.bumpPeak[ch];
+            pk.a1 = bump.peak.a1;
+            pk.a2 = bump.peak.a2;
+            pk.b0 = bump.peak.b0;
+            pk.b1 = bump.peak.b1;
+            pk.b2 = bump.peak.b2;
+        }
+    }
+}
+
+// Non-finite input would otherwise stay in the recursive sections for good: once per block, any
+// section whose memory is no longer finite starts again from zero. Finite states are left alone.
+void TapeProcessor::clearNonFiniteStates() {
+    for (int ch = 0; ch < 2; ++ch) {
+        OnePoleHighPass& hp = sections_.bumpHighPass[ch];
+        if (!allFinite({hp.x1, hp.y1})) hp.clearState();
+        PeakingBiquad& pk = sections_.bumpPeak[ch];
+        if (!allFinite({pk.x1, pk.x2, pk.y1, pk.y2})) pk.clearState();
+        for (ShelfSection* s : {&sections_.recordLow[ch], &sections_.recordHigh[ch], &sections_.reproduceLow[ch],
+                                &sections_.reproduceHigh[ch]}) {
+            if (!allFinite({s->apState})) s->clearState();
+        }
+    }
+}
+
+void TapeProcessor::processReplacing(float** inputs, float** outputs, std::int32_t frames,
+                                     const BlockSettings& settings, MeterFeed* meter) {
+    process(inputs, outputs, frames, settings, meter);
+}
+
+void TapeProcessor::processDoubleReplacing(double** inputs, double** outputs, std::int32_t frames,
+                                           const BlockSettings& settings, MeterFeed* meter) {
+    process(inputs, outputs, frames, settings, meter);
+}
+
+template <typename Sample>
+void TapeProcessor::process(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings,
+                            MeterFeed* meter) {
+    if (frames <= 0) return;
+    const ScopedDenormalFlush flush;
+    applyPendingUpdates();
+
+    if (meter == nullptr) {
+        runFrames<MeterTaps::none>(inputs, outputs, frames, settings, nullptr);
+    } else {
+        meter->inMeteringStep.store(1, std::memory_order_seq_cst);
+        if (meter->controlsReady.load(std::memory_order_seq_cst) != 0 && meter->vuMeter != nullptr &&
+            meter->peakLevel != nullptr) {
+            if (settings.vuPath > 0.5f) {
+                runFrames<MeterTaps::output>(inputs, outputs, frames, settings, meter);
+            } else {
+                runFrames<MeterTaps::input>(inputs, outputs, frames, settings, meter);
+            }
+        } else {
+            runFrames<MeterTaps::none>(inputs, outputs, frames, settings, nullptr);
+        }
+        meter->inMeteringStep.store(0, std::memory_order_release);
+    }
+    clearNonFiniteStates();
+}
+
+template <TapeProcessor::MeterTaps taps, typename Sample>
+void TapeProcessor::runFrames(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings,
+                              MeterFeed* meter) {
+    const BlockGains gains = blockGains(settings);
+    std::uint32_t hiss = hissState_.load(std::memory_order_relaxed);
+    ChannelSections& s = sections_;
+    const Sample* inL = inputs[0];
+    const Sample* inR = inputs[1];
+    Sample* outL = outputs[0];
+    Sample* outR = outputs[1];
+
+    for (std::int32_t i = 0; i < frames; ++i) {
+        const double tapL = static_cast<double>(inL[i]);
+        const double tapR = static_cast<double>(inR[i]);
+
+        double l = tapL * gains.input;
+        double r = tapR * gains.input;
+        l = s.recordLow[0].processLowShelf(l);
+        r = s.recordLow[1].processLowShelf(r);
+        l = s.recordHigh[0].processHighShelf(l);
+        r = s.recordHigh[1].processHighShelf(r);
+        if (gains.hissOn) {
+            l += static_cast<double>(drawHiss(hiss)) * gains.hissAmplitude;
+            r += static_cast<double>(drawHiss(hiss)) * gains.hissAmplitude;
+        }
+        l = saturate(l);
+        r = saturate(r);
+        l = s.bumpHighPass[0].process(l);
+        r = s.bumpHighPass[1].process(r);
+        l = s.bumpPeak[0].process(l);
+        r = s.bumpPeak[1].process(r);
+        l = s.reproduceLow[0].processLowShelf(l);
+        r = s.reproduceLow[1].processLowShelf(r);
+        l = s.reproduceHigh[0].processHighShelf(l);
+        r = s.reproduceHigh[1].processHighShelf(r);
+        l = l * gains.output;
+        r = r * gains.output;
+
+        outL[i] = static_cast<Sample>(l);
+        outR[i] = static_cast<Sample>(r);
+
+        if constexpr (taps != MeterTaps::none) {
+            const double meterL = taps == MeterTaps::input ? tapL : l;
+            const double meterR = taps == MeterTaps::input ? tapR : r;
+            const double level = meter->monoMetering.load(std::memory_order_relaxed)
+                                     ? std::fabs(meterL)
+                                     : (std::fabs(meterR) + std::fabs(meterL)) * 0.5;
+            meter->vuMeter->addSample(level);
+            if (level > meter->peakLevel->load(std::memory_order_relaxed)) {
+                meter->peakLevel->store(level, std::memory_order_relaxed);
+            }
+        }
+    }
+    hissState_.store(hiss, std::memory_order_relaxed);
+}
+
+}  // namespace ferrox

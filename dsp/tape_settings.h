@@ -1,0 +1,33 @@
+// Normalised parameter values (0..1) that the processor and coefficient control read.
+#pragma once
+
+namespace ferrox {
+
+// Read once per block by the processor.
+struct BlockSettings {
+    float input = 0.5f;   // gain dB = value * 48 - 24
+    float output = 0.5f;  // gain dB = value * 48 - 24
+    float hissDb = 0.5f;  // level dB = value * 60 - 96
+    float hissOn = 1.0f;  // hiss added above 0.5
+    float vuPath = 1.0f;  // metering only: above 0.5 the output taps are metered
+};
+
+// The equaliser group is designed from these.
+struct EqualiserSettings {
+    float curve = 0.5f;
+    float recLo = 0.5f;
+    float recHi = 0.5f;
+    float repLo = 0.5f;
+    float repHi = 0.5f;
+    float anarchy = 0.0f;
+};
+
+// The head-bump group is designed from these.
+struct HeadBumpSettings {
+    float frequency = 0.0f;
+    float strength = 0.0f;
+    float attenuation = 1.0f;
+    float on = 1.0f;
+};
+
+}  // namespace ferrox
