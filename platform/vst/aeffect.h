@@ -224,13 +224,6 @@ enum VstStringConstants : VstInt32 {
     kVstMaxEffectNameLen = 32,
 };
 
-// Key press handed to an open editor: character, virtual key code and modifier bits.
-struct VstKeyCode {
-    VstInt32 character;
-    unsigned char virt;
-    unsigned char modifier;
-};
-
 // What a host may ask about one input or output pin.
 struct VstPinProperties {
     char label[64];

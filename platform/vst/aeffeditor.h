@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/vst/aeffect.h"
+#include "platform/vst/vstkeycode.h"
 
 class AudioEffect;
 

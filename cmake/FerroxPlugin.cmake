@@ -1,0 +1,30 @@
+# ferrox_add_plugin(TARGET SHELL_LIBRARY <lib> INTERNAL_NAME <name> PRODUCT_NAME <text>)
+# One plug-in library: the exported entry linked with an edition's shell. It exports VSTPluginMain and
+# main and nothing else; it is named TARGET.so on Linux, TARGET_x64.dll on 64-bit and TARGET.dll on
+# 32-bit Windows.
+include(${CMAKE_CURRENT_LIST_DIR}/FerroxWindows.cmake OPTIONAL)
+
+function(ferrox_add_plugin target)
+  cmake_parse_arguments(P "" "SHELL_LIBRARY;INTERNAL_NAME;PRODUCT_NAME" "" ${ARGN})
+  add_library(${target} SHARED ${PROJECT_SOURCE_DIR}/shell/entry.cpp)
+  target_link_libraries(${target} PRIVATE ${P_SHELL_LIBRARY} ferrox_flags)
+  set_target_properties(${target} PROPERTIES PREFIX "")
+
+  if(WIN32)
+    if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+      set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target}_x64)
+    endif()
+    target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/shell/exports.def)
+    if(COMMAND ferrox_windows_plugin_resources)
+      ferrox_windows_plugin_resources(${target} ${P_INTERNAL_NAME} "${P_PRODUCT_NAME}")
+    endif()
+  else()
+    set(map ${PROJECT_SOURCE_DIR}/shell/exports.map)
+    target_link_options(${target} PRIVATE -Wl,--version-script=${map})
+    if(NOT FERROX_SANITIZE)
+      # Every symbol resolved at link time (the sanitizer runtimes come from the host process).
+      target_link_options(${target} PRIVATE -Wl,--no-undefined)
+    endif()
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${map})
+  endif()
+endfunction()

@@ -1,0 +1,38 @@
+// The tape machine: fills the parameter store from its edition's table, sets the effect's identity,
+// owns the channel processor and keeps its filters in step with the parameters and the sample rate.
+// Both editions share this declaration; FERROX_WITH_EDITOR selects the edition in the implementation.
+#pragma once
+
+#include <cstdint>
+
+#include "dsp/tape_processor.h"
+#include "shell/ferrox_fx.h"
+
+class FerroxTapedeck : public FerroxFX {
+public:
+    explicit FerroxTapedeck(audioMasterCallback audioMaster);
+    ~FerroxTapedeck() override;
+
+    void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
+    void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) override;
+
+    bool getEffectName(char* name) override;
+    bool getProductString(char* text) override;
+    VstInt32 getVendorVersion() override;
+    VstPlugCategory getPlugCategory() override;
+
+    std::uint32_t hissState() const { return processor.hissState(); }
+
+protected:
+    void sampleRateChanged(float sampleRate) override;
+    void parameterChanged(VstInt32 index, float value) override;
+
+    // Redesign one filter group from the stored values and the current sample rate.
+    void updateEqualiser();
+    void updateHeadBump();
+
+private:
+    ferrox::BlockSettings blockSettings() const;
+
+    ferrox::TapeProcessor processor;
+};
