@@ -10,3 +10,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config must see only libraries built for this target, never the build machine's own .pc files.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${_prefix}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
