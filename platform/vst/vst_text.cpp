@@ -26,7 +26,11 @@ void vstFloatToText(float value, char* target, std::size_t bound) {
         vstCopyText(target, "NaN", bound);
         return;
     }
-    constexpr std::size_t kMaxDigits = 40;
+    if (std::isinf(v)) {
+        vstCopyText(target, "Huge!", bound);
+        return;
+    }
+    constexpr std::size_t kMaxDigits = 40;  // a float's integer part has at most 39
     const bool negative = v < 0.0;
     const double magnitude = negative ? -v : v;
     const double whole = std::floor(magnitude);
