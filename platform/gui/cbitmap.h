@@ -1,0 +1,69 @@
+// An image held as premultiplied 32-bit pixels, drawn into a context at a source offset (film strips
+// show frame k from offset (0, k x frame height)).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/gui/ccolor.h"
+#include "platform/gui/cgeometry.h"
+#include "platform/gui/creferencecounter.h"
+
+namespace VSTGUI {
+
+class CDrawContext;
+
+class CBitmap : public CReferenceCounter {
+public:
+    // Loads resource `resourceId` (see loadFromResource); empty (0 x 0) when there is none.
+    explicit CBitmap(long resourceId);
+    // A blank image of the given size, every pixel transparent black, with alpha.
+    CBitmap(CCoord width, CCoord height);
+    ~CBitmap() override;
+
+    // A "PNG" resource decoded with its own component count (3 or 4, A = 255 for 3), each pixel with
+    // A < 255 premultiplied as (value x A) >> 8, marked as having alpha; else a plain bitmap resource
+    // without alpha; else the image is empty. Answers whether an image was loaded.
+    bool loadFromResource(long resourceId);
+    // The same decoding from PNG bytes in memory.
+    bool loadFromPng(const unsigned char* data, std::size_t size);
+
+    CCoord getWidth() const { return width; }
+    CCoord getHeight() const { return height; }
+    bool isLoaded() const { return width > 0 && height > 0; }
+    bool hasAlpha() const { return alpha; }
+    long getResourceId() const { return resourceId; }
+
+    // Copies the dest-sized area at `offset` of the image to dest: premultiplied "over" blending when
+    // the image has alpha, a plain copy otherwise. Parts outside the image or the context's clip are
+    // left alone.
+    void draw(CDrawContext* context, const CRect& dest, const CPoint& offset = CPoint(0, 0));
+    // As draw, but pixels of the transparent colour are skipped and all others copied.
+    void drawTransparent(CDrawContext* context, const CRect& dest, const CPoint& offset = CPoint(0, 0));
+    // As draw with the whole image faded by alpha (255 = draw).
+    void drawAlphaBlend(CDrawContext* context, const CRect& dest, const CPoint& offset,
+                        unsigned char alpha);
+
+    void setTransparentColor(const CColor& color) { transparentColor = color; }
+    CColor getTransparentColor() const { return transparentColor; }
+
+    // Pixels 0xAARRGGBB premultiplied, rows top first, width x height words.
+    const std::uint32_t* getPixels() const { return pixels.data(); }
+    std::uint32_t* getPixels() { return pixels.data(); }
+
+    // How many bitmaps exist now (for leak checks in tests).
+    static int liveCount();
+
+private:
+    void clear();
+
+    CCoord width = 0;
+    CCoord height = 0;
+    bool alpha = false;
+    long resourceId = 0;
+    CColor transparentColor = kMagentaCColor;
+    std::vector<std::uint32_t> pixels;
+};
+
+}  // namespace VSTGUI

@@ -1,0 +1,105 @@
+// The top view: owns the views added to it, draws them offscreen and presents the result through a
+// window back-end, and routes the window's input to its views.
+//
+// Made with a system window (X11 Window id or HWND, as the host hands it to the editor) it opens a
+// child window of it; made with a null system window it is headless: it draws and presents to
+// memory (getHeadlessWindow) and takes input only through the event entries below.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gui/cdrawcontext.h"
+#include "platform/gui/ceditorinterface.h"
+#include "platform/gui/cview.h"
+
+namespace ferrox::os {
+class Window;
+class HeadlessWindow;
+}  // namespace ferrox::os
+
+namespace VSTGUI {
+
+class CFrame : public CView {
+public:
+    CFrame(const CRect& size, void* systemWindow, CEditorInterface* editor);
+    // Forgets every view (the frame's reference), then closes the window.
+    ~CFrame() override;
+
+    // Takes over the caller's reference to view (the one `new` gave); views are drawn in the order
+    // of adding, later ones over earlier ones. False (and the view is left alone) for null or a
+    // view that is already on a frame.
+    bool addView(CView* view);
+    // Takes the view off the frame; with forget the frame's reference is dropped.
+    bool removeView(CView* view, bool withForget = true);
+    void removeAll(bool withForget = true);
+    int getNbViews() const { return static_cast<int>(views.size()); }
+    CView* getView(int index) const;
+    bool isChild(const CView* view) const;
+
+    // Host idle: reads pending window input, then redraws the dirty views and presents them.
+    void idle();
+    // Idle work during a drag: the editor's idle work, then the redraw of dirty views (no input read).
+    void doIdleStuff();
+    // Redraws each dirty view's rectangle (background, then every overlapping view in the order of
+    // adding) and presents the union of the rectangles. Answers whether anything was redrawn.
+    bool updateDirtyViews();
+    // Redraws and presents everything.
+    void redraw();
+    // Draws the whole frame into context (used by redraw).
+    void draw(CDrawContext* context) override;
+    bool isTypeOf(const char* className) const override;
+
+    // Input, from the window back-end or a test. Coordinates are frame pixels; buttons the state
+    // after the event (kLButton ... kApple).
+    CMouseEventResult onMouseDown(CPoint& where, long buttons) override;
+    CMouseEventResult onMouseMoved(CPoint& where, long buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, long buttons) override;
+    bool onWheel(const CPoint& where, float notches, long buttons) override;
+    // To the focus view; -1 when no view took it.
+    long onKeyDown(VstKeyCode& keyCode) override;
+    // The window lost the keyboard focus: the focus view loses it too.
+    void onFocusLost();
+
+    // The state of the latest input event.
+    long getCurrentMouseButtons() const { return currentButtons; }
+    CPoint getCurrentMouseLocation() const { return currentLocation; }
+
+    void setFocusView(CView* view);
+    CView* getFocusView() const { return focusView; }
+    // The view that took the current press and tracks the drag, or null.
+    CView* getMouseDownView() const { return mouseDownView; }
+
+    CEditorInterface* getEditor() const { return editor; }
+    CDrawContext* getDrawContext() { return &context; }
+    const std::uint32_t* getPixels() const { return surface.data(); }
+    // The back-end's native window (our child window), null when headless or when no window could
+    // be made.
+    void* getSystemWindow() const;
+    void* getParentWindow() const { return parentWindow; }
+    // The headless back-end of a frame made without a system window, else null.
+    ferrox::os::HeadlessWindow* getHeadlessWindow() const;
+
+private:
+    class WindowBridge;
+
+    CView* viewAt(const CPoint& where) const;
+    void drawArea(const CRect& area);
+    void present(const CRect& area);
+
+    CEditorInterface* editor;
+    void* parentWindow;
+    std::vector<CView*> views;
+    std::vector<std::uint32_t> surface;
+    CDrawContext context;
+    std::unique_ptr<WindowBridge> bridge;
+    std::unique_ptr<ferrox::os::Window> window;
+    CView* focusView = nullptr;
+    CView* mouseDownView = nullptr;
+    long currentButtons = 0;
+    CPoint currentLocation;
+    bool pumping = false;
+    bool drawing = false;
+};
+
+}  // namespace VSTGUI

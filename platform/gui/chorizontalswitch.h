@@ -1,0 +1,23 @@
+// A switch whose positions lie side by side: position = offset from the left edge divided by
+// (image width / positions), truncated.
+#pragma once
+
+#include "platform/gui/cswitchbase.h"
+
+namespace VSTGUI {
+
+class CHorizontalSwitch : public CSwitchBase {
+public:
+    CHorizontalSwitch(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
+                      CCoord heightOfOneImage, long maxPositions, CBitmap* background,
+                      const CPoint& offset = CPoint(0, 0));
+    ~CHorizontalSwitch() override;
+
+    bool isTypeOf(const char* className) const override;
+
+protected:
+    CCoord offsetAlong(const CPoint& where) const override;
+    double extent() const override;
+};
+
+}  // namespace VSTGUI

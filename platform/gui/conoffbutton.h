@@ -1,0 +1,30 @@
+// A two-state button: the upper half of its image at value 0, the lower half when the value exceeds
+// 0.5. A left click toggles (0 when the integer part of the value is non-zero, else 1).
+#pragma once
+
+#include "platform/gui/ccontrol.h"
+
+namespace VSTGUI {
+
+enum COnOffButtonStyle : long {
+    kPreListenerUpdate = 0,   // redraw first, then tell the listener
+    kPostListenerUpdate = 1,  // tell the listener first, then redraw
+};
+
+class COnOffButton : public CControl {
+public:
+    COnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
+                 long style = kPreListenerUpdate);
+    ~COnOffButton() override;
+
+    void draw(CDrawContext* context) override;
+    CMouseEventResult onMouseDown(CPoint& where, long buttons) override;
+    bool isTypeOf(const char* className) const override;
+
+    long getStyle() const { return style; }
+
+private:
+    long style;
+};
+
+}  // namespace VSTGUI

@@ -1,0 +1,44 @@
+// What the horizontal and vertical switches share: a film strip of subPixmaps frames, iMaxPositions
+// positions, value v showing frame floor((positions - 1) x v + 0.5), and a drag that follows the mouse
+// for as long as the buttons and modifiers stay as they were at the click.
+#pragma once
+
+#include "platform/gui/ccontrol.h"
+
+namespace VSTGUI {
+
+class CSwitchBase : public CControl {
+public:
+    void draw(CDrawContext* context) override;
+    CMouseEventResult onMouseDown(CPoint& where, long buttons) override;
+    CMouseEventResult onMouseMoved(CPoint& where, long buttons) override;
+    CMouseEventResult onMouseUp(CPoint& where, long buttons) override;
+    bool isTypeOf(const char* className) const override;
+
+    // The frame index that draw shows for a value.
+    long frameForValue(float value) const;
+    long getNumSubPixmaps() const { return subPixmaps; }
+    CCoord getHeightOfOneImage() const { return heightOfOneImage; }
+    long getMaxPositions() const { return maxPositions; }
+
+protected:
+    CSwitchBase(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
+                CCoord heightOfOneImage, long maxPositions, CBitmap* background, const CPoint& offset);
+    ~CSwitchBase() override;
+
+    // The mouse's offset from the leading edge, and the extent that the positions divide.
+    virtual CCoord offsetAlong(const CPoint& where) const = 0;
+    virtual double extent() const = 0;
+
+private:
+    void followMouse(const CPoint& where);
+
+    long subPixmaps;
+    CCoord heightOfOneImage;
+    long maxPositions;
+    CPoint offset;
+    bool tracking = false;
+    long anchorButtons = 0;
+};
+
+}  // namespace VSTGUI

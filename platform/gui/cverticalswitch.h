@@ -1,0 +1,23 @@
+// A switch whose positions lie one above the other: position = offset from the top edge divided by
+// (frame height / positions), truncated.
+#pragma once
+
+#include "platform/gui/cswitchbase.h"
+
+namespace VSTGUI {
+
+class CVerticalSwitch : public CSwitchBase {
+public:
+    CVerticalSwitch(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
+                    CCoord heightOfOneImage, long maxPositions, CBitmap* background,
+                    const CPoint& offset = CPoint(0, 0));
+    ~CVerticalSwitch() override;
+
+    bool isTypeOf(const char* className) const override;
+
+protected:
+    CCoord offsetAlong(const CPoint& where) const override;
+    double extent() const override;
+};
+
+}  // namespace VSTGUI

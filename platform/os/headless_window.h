@@ -1,0 +1,31 @@
+// A window without a screen: keeps what was presented, for tests and screenshots.
+#pragma once
+
+#include <vector>
+
+#include "platform/os/window.h"
+
+namespace ferrox::os {
+
+class HeadlessWindow final : public Window {
+public:
+    HeadlessWindow(int width, int height);
+
+    void present(const Surface& surface, int x, int y, int w, int h) override;
+    void pumpEvents() override {}
+    void* nativeHandle() const override { return nullptr; }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+
+    // The pixels presented so far (0 where nothing was presented yet), rows top first.
+    const std::vector<std::uint32_t>& presentedPixels() const { return pixels_; }
+    int presentCount() const { return presents_; }
+
+private:
+    int width_;
+    int height_;
+    int presents_ = 0;
+    std::vector<std::uint32_t> pixels_;
+};
+
+}  // namespace ferrox::os

@@ -1,0 +1,63 @@
+// A window that shows a pixel surface and reports mouse, wheel and keyboard input. The toolkit's frame
+// draws into its own surface and hands finished areas to present(); every back-end (X11, Win32,
+// headless) is driven the same way.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace ferrox::os {
+
+// Button and modifier bits as the back-ends report them (the toolkit uses the same values).
+enum InputFlags : long {
+    kInputLeft = 1 << 0,
+    kInputMiddle = 1 << 1,
+    kInputRight = 1 << 2,
+    kInputShift = 1 << 3,
+    kInputControl = 1 << 4,
+    kInputAlt = 1 << 5,
+    kInputApple = 1 << 6,
+};
+
+// Receives the input of a window. Coordinates are pixels relative to the window's top left; buttons
+// is the state after the event (a press includes the pressed button, a release no longer has it).
+class WindowEventSink {
+public:
+    virtual void windowMouseDown(int x, int y, long buttons) = 0;
+    virtual void windowMouseMoved(int x, int y, long buttons) = 0;
+    virtual void windowMouseUp(int x, int y, long buttons) = 0;
+    virtual void windowWheel(int x, int y, float notches, long buttons) = 0;
+    // character: ASCII or 0; virtualKey: VstVirtualKey or 0; modifiers: VstModifierKey bits.
+    virtual void windowKeyDown(int character, int virtualKey, int modifiers) = 0;
+    virtual void windowFocusLost() = 0;
+    virtual void windowExposed() = 0;  // the window lost its contents: present everything again
+
+protected:
+    ~WindowEventSink() = default;
+};
+
+struct Surface {
+    const std::uint32_t* pixels = nullptr;  // 0xAARRGGBB, rows top first
+    int width = 0;
+    int height = 0;
+};
+
+class Window {
+public:
+    virtual ~Window() = default;
+    // Shows the area (x, y, w, h) of the surface, which has the window's size.
+    virtual void present(const Surface& surface, int x, int y, int w, int h) = 0;
+    // Delivers pending input to the sink (X11 reads its queue here; Win32 delivers from its window
+    // procedure instead and does nothing here). Never blocks.
+    virtual void pumpEvents() = 0;
+    // The native window: X11 Window id, HWND, or null when headless.
+    virtual void* nativeHandle() const = 0;
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+};
+
+// A child window of the host's window `parent` (X11 Window id or HWND); null when it cannot be made
+// (no display, bad parent) or on a system without a back-end.
+std::unique_ptr<Window> createChildWindow(void* parent, int width, int height, WindowEventSink& sink);
+
+}  // namespace ferrox::os
