@@ -1,7 +1,9 @@
 // ferrox-host bench PLUGIN: how fast the effect processes a fixed stereo noise signal, as frames per
 // second and as a multiple of real time. Wall-clock time of the processing calls only; a warm-up of a
 // quarter of a second runs first and is not counted.
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -73,8 +75,8 @@ int runBench(int argc, char** argv) {
     applySettings(plugin, settings);
     plugin.dispatch(effMainsChanged, 0, 1);
 
-    const auto frames = static_cast<std::uint64_t>(seconds * rate) + 1;
-    const auto warmUp = static_cast<std::uint64_t>(0.25 * rate) + 1;
+    const auto frames = static_cast<std::uint64_t>(std::max(1.0, std::round(seconds * rate)));
+    const auto warmUp = static_cast<std::uint64_t>(std::max(1.0, std::round(0.25 * rate)));
     const double elapsed = doublePrecision ? timeProcessing<double>(plugin, block, frames, warmUp)
                                            : timeProcessing<float>(plugin, block, frames, warmUp);
     plugin.dispatch(effMainsChanged, 0, 0);

@@ -1,0 +1,344 @@
+// ferrox-host driven as a user drives it, against small fake plug-ins whose output is known exactly.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "tests/host/host_test_support.h"
+
+namespace ferrox::test {
+namespace {
+
+const std::string kGain = FAKE_GAIN_PLUGIN;
+const std::string kGainMainOnly = FAKE_GAIN_MAIN_ONLY_PLUGIN;
+const std::string kNullEffect = FAKE_NULL_PLUGIN;
+const std::string kBadMagic = FAKE_BAD_MAGIC_PLUGIN;
+const std::string kNoEntry = FAKE_NO_ENTRY_LIBRARY;
+
+constexpr int kFloatWav = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+
+std::string dbfs(double level) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f", 20.0 * std::log10(level));
+    return text;
+}
+
+// "peak P dBFS  rms R dBFS" of a signal, computed here independently of the host.
+std::string levelsOf(const std::vector<double>& samples) {
+    double peak = 0.0, sum = 0.0;
+    for (double s : samples) {
+        peak = std::max(peak, std::fabs(s));
+        sum += s * s;
+    }
+    return "peak " + dbfs(peak) + " dBFS  rms " + dbfs(std::sqrt(sum / static_cast<double>(samples.size()))) +
+           " dBFS";
+}
+
+// What the fake gain plug-in makes of `in`: each channel times 2·gain, left and right exchanged when
+// swapping (a mono file hears only the left output).
+std::vector<double> expectedGain(const Audio& in, double gain, bool swap) {
+    std::vector<double> out(in.samples.size());
+    for (long long f = 0; f < in.frames(); ++f) {
+        const auto base = static_cast<std::size_t>(f * in.channels);
+        if (in.channels == 1) {
+            out[base] = in.samples[base] * 2.0 * gain;
+        } else {
+            out[base] = in.samples[base + (swap ? 1 : 0)] * 2.0 * gain;
+            out[base + 1] = in.samples[base + (swap ? 0 : 1)] * 2.0 * gain;
+        }
+    }
+    return out;
+}
+
+class HostCli : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    std::string input(int channels = 2, int format = kFloatWav, int rate = 44100, long long frames = 3001) {
+        const std::string path = dir.file("in" + std::to_string(channels) + "-" + std::to_string(format) + ".wav");
+        writeAudio(path, makeSignal(channels, rate, frames, format));
+        return path;
+    }
+};
+
+TEST_F(HostCli, InfoShowsIdentityAndParameterTable) {
+    for (const std::string& plugin : {kGain, kGainMainOnly}) {
+        SCOPED_TRACE(plugin);
+        const RunResult r = runHost({"info", plugin});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        for (const char* line : {"effect name     Fake Gain\n", "vendor          Ferrox Tests\n",
+                                 "product         Fake Gain Product\n", "vendor version  7\n",
+                                 "VST version     2400\n", "unique ID       'FkGn' (0x466B476E)\n",
+                                 "category        effect (1)\n",
+                                 "flags           0x1030: CanReplacing ProgramChunks CanDoubleReplacing\n",
+                                 "inputs          2\n", "outputs         2\n", "programs        0\n",
+                                 "parameters      2\n"}) {
+            EXPECT_NE(r.out.find(line), std::string::npos) << "missing: " << line << "in:\n" << r.out;
+        }
+        EXPECT_EQ(linesStartingWith(r.out, "    0  ").at(0), "    0  Gain       x          1.00       0.5");
+        EXPECT_EQ(linesStartingWith(r.out, "    1  ").at(0), "    1  Swap       n/y        0.00       0");
+    }
+}
+
+// Every command that loads a plug-in refuses a library that is not one with one line and exit 1.
+TEST_F(HostCli, LibrariesThatAreNotPluginsFailCleanly) {
+    const std::string text = dir.file("notes.txt");
+    writeFile(text, "not a library\n");
+    const std::string in = input();
+    const struct {
+        std::string plugin;
+        const char* message;
+    } cases[] = {
+        {dir.file("missing.so"), "no such file"},
+        {text, "is not a loadable library"},
+        {dir.path(), "is a directory"},
+        {kNoEntry, "exports neither VSTPluginMain nor main"},
+        {kNullEffect, "the plug-in returned no effect"},
+        {kBadMagic, "wrong magic number"},
+    };
+    for (const auto& c : cases) {
+        for (const std::vector<std::string>& command :
+             {std::vector<std::string>{"info", c.plugin},
+              std::vector<std::string>{"render", c.plugin, in, dir.file("out.wav")},
+              std::vector<std::string>{"bench", c.plugin, "--seconds", "0.01"}}) {
+            SCOPED_TRACE(command[0] + " " + c.plugin);
+            const RunResult r = runHost(command);
+            EXPECT_EQ(r.signal, 0);
+            EXPECT_EQ(r.exitCode, 1);
+            EXPECT_EQ(r.errLines(), 1) << r.err;
+            EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+            EXPECT_EQ(r.out, "");
+        }
+        EXPECT_FALSE(fileExists(dir.file("out.wav")));
+    }
+}
+
+// The output must be exactly the fake's processing of the input, across block sizes that do and do
+// not divide the length, both sample paths, mono and stereo.
+TEST_F(HostCli, RenderStreamsEveryFrameThroughThePlugin) {
+    const struct {
+        int channels;
+        const char* block;
+        bool doublePrecision;
+        bool swap;
+    } cases[] = {
+        {2, "512", false, true}, {2, "1", true, true}, {2, "7", false, false},
+        {2, "65536", true, false}, {1, "64", false, true}, {1, "3000", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.channels) + " channels, block " + c.block +
+                     (c.doublePrecision ? ", double" : ", float") + (c.swap ? ", swapped" : ""));
+        const std::string in = input(c.channels);
+        const std::string out = dir.file("out.wav");
+        std::vector<std::string> command{"render", kGain, in, out, "--set", "gain=0.25", "--block", c.block};
+        if (c.swap) command.insert(command.end(), {"--set", "Swap=1"});
+        if (c.doublePrecision) command.push_back("--double");
+        const RunResult r = runHost(command);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.err, "");  // no progress bar when stderr is not a terminal
+
+        const Audio source = readAudio(in);
+        const Audio rendered = readAudio(out);
+        EXPECT_EQ(rendered.channels, c.channels);
+        EXPECT_EQ(rendered.sampleRate, 44100);
+        EXPECT_EQ(rendered.format, kFloatWav);
+        const std::vector<double> expected = expectedGain(source, 0.25, c.swap);
+        EXPECT_EQ(rendered.samples, expected);
+        EXPECT_EQ(linesStartingWith(r.out, "input     ").at(0), "input     " + levelsOf(source.samples));
+        EXPECT_EQ(linesStartingWith(r.out, "output    ").at(0), "output    " + levelsOf(expected));
+        EXPECT_FALSE(fileExists(out + ".partial"));
+    }
+}
+
+TEST_F(HostCli, RenderKeepsTheInputFormatUnlessTheOutputNameChoosesAContainer) {
+    const struct {
+        int inputFormat;
+        const char* outputName;
+        int expectedFormat;
+    } cases[] = {
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_24, "out.render", SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
+        {kFloatWav, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
+        {kFloatWav, "out.AIFF", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
+        {SF_FORMAT_AIFF | SF_FORMAT_PCM_16, "out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.outputName);
+        const std::string in = input(2, c.inputFormat);
+        const std::string out = dir.file(c.outputName);
+        const RunResult r = runHost({"render", kGain, in, out});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const Audio rendered = readAudio(out);
+        EXPECT_EQ(rendered.format, c.expectedFormat);
+        // Gain 1: every sample of the test signal survives each of these encodings exactly.
+        EXPECT_EQ(rendered.samples, readAudio(in).samples);
+    }
+}
+
+TEST_F(HostCli, RenderClipsIntegerOutputInsteadOfWrapping) {
+    const std::string in = input(2, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    const std::string out = dir.file("loud.wav");
+    const RunResult r = runHost({"render", kGain, in, out, "--set", "Gain=1"});  // factor 2
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Audio source = readAudio(in);
+    const Audio rendered = readAudio(out);
+    ASSERT_EQ(rendered.samples.size(), source.samples.size());
+    for (std::size_t i = 0; i < source.samples.size(); ++i) {
+        const double doubled = 2.0 * source.samples[i];
+        if (std::fabs(doubled) >= 1.0) {
+            EXPECT_EQ(std::signbit(rendered.samples[i]), std::signbit(doubled)) << i;
+            EXPECT_GE(std::fabs(rendered.samples[i]), 32767.0 / 32768.0) << i;
+        }
+    }
+}
+
+TEST_F(HostCli, ChunkSavedAfterRenderRecordsTheSetupAndRestoresTheState) {
+    const std::string in = input(2, kFloatWav, 22050, 1000);
+    const std::string first = dir.file("first.wav");
+    const std::string chunk = dir.file("state.bin");
+    RunResult r = runHost({"render", kGain, in, first, "--set", "Gain=0.25", "--set", "Swap=1", "--block", "256",
+                           "--save-chunk", chunk});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    const std::string bytes = readFile(chunk);
+    ASSERT_EQ(bytes.size(), 28u);
+    float floats[3];
+    std::int32_t ints[4];
+    std::memcpy(floats, bytes.data(), sizeof floats);
+    std::memcpy(ints, bytes.data() + sizeof floats, sizeof ints);
+    EXPECT_EQ(floats[0], 0.25f);
+    EXPECT_EQ(floats[1], 1.0f);
+    EXPECT_EQ(floats[2], 22050.0f);  // the file's sample rate
+    EXPECT_EQ(ints[0], 256);         // the block size announced ...
+    EXPECT_EQ(ints[3], 256);         // ... and never exceeded
+    EXPECT_EQ(ints[1], 1);           // resumed once before processing
+    EXPECT_EQ(ints[2], 1);           // and suspended once before the chunk was taken
+
+    // The chunk alone brings the state back; a --set given with it wins.
+    const std::string restored = dir.file("restored.wav");
+    r = runHost({"render", kGain, in, restored, "--chunk", chunk});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readAudio(restored).samples, readAudio(first).samples);
+    r = runHost({"render", kGain, in, restored, "--chunk", chunk, "--set", "Swap=0"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readAudio(restored).samples, expectedGain(readAudio(in), 0.25, false));
+}
+
+TEST_F(HostCli, RenderNeverOverwritesTheInput) {
+    const std::string in = input();
+    const std::string original = readFile(in);
+    const std::string hardLink = dir.file("hard.wav");
+    const std::string symLink = dir.file("sym.wav");
+    ASSERT_EQ(link(in.c_str(), hardLink.c_str()), 0);
+    ASSERT_EQ(symlink(in.c_str(), symLink.c_str()), 0);
+    std::filesystem::create_directory(dir.file("sub"));
+    const std::string outside = dir.file("elsewhere.wav");
+    const std::vector<std::vector<std::string>> commands = {
+        {"render", kGain, in, in},
+        {"render", kGain, in, dir.file("sub/../") + std::filesystem::path(in).filename().string()},
+        {"render", kGain, in, hardLink},
+        {"render", kGain, in, symLink},
+        {"render", kGain, symLink, in},
+        {"render", kGain, in, outside, "--save-chunk", in},
+        {"render", kGain, in, outside, "--save-chunk", outside},
+    };
+    for (const auto& command : commands) {
+        SCOPED_TRACE(command[2] + " -> " + command[3] + (command.size() > 4 ? " chunk " + command[5] : ""));
+        const RunResult r = runHost(command);
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.errLines(), 1) << r.err;
+        EXPECT_EQ(readFile(in), original);
+        EXPECT_FALSE(fileExists(outside));
+    }
+}
+
+TEST_F(HostCli, BadRenderRequestsFailWithOneLineAndWriteNothing) {
+    const std::string in = input();
+    const std::string threeChannels = dir.file("three.wav");
+    writeAudio(threeChannels, makeSignal(3, 44100, 100, kFloatWav));
+    const std::string out = dir.file("out.wav");
+    const struct {
+        std::vector<std::string> extra;
+        std::string input;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{"--set", "Volume=0.5"}, in, 1, "unknown parameter 'Volume'; the parameters are: Gain, Swap"},
+        {{"--set", "Gain=1.5"}, in, 2, "the value of Gain must be a number in 0..1"},
+        {{"--set", "Gain=loud"}, in, 2, "the value of Gain must be a number in 0..1"},
+        {{"--set", "Gain=nan"}, in, 2, "the value of Gain must be a number in 0..1"},
+        {{"--set", "Gain"}, in, 2, "--set needs NAME=VALUE"},
+        {{"--block", "0"}, in, 2, "--block must be a whole number in 1..65536"},
+        {{"--block", "65537"}, in, 2, "--block must be a whole number in 1..65536"},
+        {{"--block", "12x"}, in, 2, "--block must be a whole number in 1..65536"},
+        {{"--block"}, in, 2, "option --block needs a value"},
+        {{"--volume", "3"}, in, 2, "unknown option --volume"},
+        {{"--chunk", dir.file("none.bin")}, in, 1, "cannot read"},
+        {{"--chunk", dir.path()}, in, 1, "cannot read"},
+        {{}, dir.file("none.wav"), 1, "cannot read"},
+        {{}, dir.file("../"), 1, "cannot read"},
+        {{}, threeChannels, 1, "has 3 channels; only mono and stereo files can be rendered"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> command{"render", kGain, c.input, out};
+        command.insert(command.end(), c.extra.begin(), c.extra.end());
+        SCOPED_TRACE(c.message);
+        const RunResult r = runHost(command);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.errLines(), 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fileExists(out));
+        EXPECT_FALSE(fileExists(out + ".partial"));
+    }
+}
+
+TEST_F(HostCli, BenchReportsSpeedOnBothPaths) {
+    for (const char* precision : {"", "--double"}) {
+        SCOPED_TRACE(precision);
+        std::vector<std::string> command{"bench", kGain, "--seconds", "0.2", "--rate", "44100", "--block", "100"};
+        if (*precision != '\0') command.push_back(precision);
+        const RunResult r = runHost(command);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<std::string> fps = linesStartingWith(r.out, "frames per second  ");
+        const std::vector<std::string> factor = linesStartingWith(r.out, "real-time factor   ");
+        ASSERT_EQ(fps.size(), 1u) << r.out;
+        ASSERT_EQ(factor.size(), 1u) << r.out;
+        const double framesPerSecond = std::stod(fps[0].substr(19));
+        const double realTime = std::stod(factor[0].substr(19));
+        EXPECT_GT(framesPerSecond, 0.0);
+        EXPECT_NEAR(realTime, framesPerSecond / 44100.0, 0.05 + realTime * 1e-3);
+        EXPECT_NE(r.out.find("8820 frames, block 100"), std::string::npos) << r.out;
+    }
+    const RunResult bad = runHost({"bench", kGain, "--rate", "-5"});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--rate must be a number"), std::string::npos) << bad.err;
+}
+
+TEST_F(HostCli, CommandLineMistakesAndTheUnfinishedEditorAreReported) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {{}, 2, "usage:"},
+        {{"play", kGain}, 2, "unknown command 'play'"},
+        {{"info"}, 2, "expected PLUGIN (1 argument), got 0"},
+        {{"info", kGain, "extra"}, 2, "expected PLUGIN (1 argument), got 2"},
+        {{"editor", kGain}, 1, "not available yet"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const RunResult r = runHost(c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace ferrox::test

@@ -1,0 +1,191 @@
+// ferrox-host against both built editions of the plug-in: what info shows, and renders whose
+// relations must hold whatever the tape sound is (format kept, block size irrelevant, state restored).
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "tests/host/host_test_support.h"
+
+namespace ferrox::test {
+namespace {
+
+struct Row {
+    const char* name;
+    const char* label;
+    const char* display;
+};
+
+// The parameter table with its defaults as a host shows them.
+const Row kWithEditor[] = {
+    {"Input", "dB", "0.500000"},    {"Output", "dB", "0.500000"},   {"EQ Curve", "Typ", "0.500000"},
+    {"EQ RecLo", "dB", "0.500000"}, {"EQ RecHi", "dB", "0.500000"}, {"EQ RepLo", "dB", "0.500000"},
+    {"EQ RepHi", "dB", "0.500000"}, {"HB Freq", "Hz", "0.000000"},  {"HB Strn", "dB", "0.000000"},
+    {"Hiss dB", "dB", "0.500000"},  {"VU Ref", "dB", "0.625000"},   {"VU Hold", "n/y", "0.000000"},
+    {"VU Path", "I/O", "1.000000"}, {"HB Attn", "dB", "1.000000"},  {"Hiss On", "n/y", "1.000000"},
+    {"HB On", "n/y", "1.000000"},   {"Anarchy", "n/y", "0.000000"},
+};
+
+struct Edition {
+    const char* path;
+    const char* name;
+    int parameters;
+    std::size_t chunkBytes;
+    int hissOnIndex;
+};
+const Edition kEditions[] = {
+    {KT27G_PLUGIN, "KT27-G Tape Recorder", 17, 68, 14},
+    {KT27_PLUGIN, "KT27 Tape Recorder", 14, 56, 11},
+};
+
+std::vector<Row> tableOf(const Edition& e) {
+    std::vector<Row> rows;
+    for (const Row& r : kWithEditor) {
+        const bool meter = std::strncmp(r.name, "VU ", 3) == 0;
+        if (e.parameters == 17 || !meter) rows.push_back(r);
+    }
+    return rows;
+}
+
+std::string trim(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+TEST(HostWithPlugin, InfoShowsEachEditionsIdentityAndTable) {
+    for (const Edition& e : kEditions) {
+        SCOPED_TRACE(e.name);
+        const RunResult r = runHost({"info", e.path});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        for (const std::string& line : {std::string("effect name     ") + e.name, std::string("product         ") + e.name,
+                                       std::string("vendor          Mossgate Lab"), std::string("vendor version  1310"),
+                                       std::string("VST version     2400"),
+                                       std::string("unique ID       'KT27' (0x4B543237)"),
+                                       std::string("category        effect (1)"), std::string("inputs          2"),
+                                       std::string("outputs         2"), std::string("programs        0"),
+                                       "parameters      " + std::to_string(e.parameters)}) {
+            EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << "missing: " << line << "\nin:\n" << r.out;
+        }
+        EXPECT_NE(r.out.find("CanReplacing ProgramChunks CanDoubleReplacing"), std::string::npos) << r.out;
+
+        const std::vector<Row> expected = tableOf(e);
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            char prefix[32];
+            std::snprintf(prefix, sizeof prefix, "%5d  ", static_cast<int>(i));
+            const std::vector<std::string> lines = linesStartingWith(r.out, prefix);
+            ASSERT_EQ(lines.size(), 1u) << prefix;
+            const std::string& line = lines[0];
+            ASSERT_GE(line.size(), 41u) << line;
+            EXPECT_EQ(trim(line.substr(7, 10)), expected[i].name) << line;
+            EXPECT_EQ(trim(line.substr(18, 10)), expected[i].label) << line;
+            EXPECT_EQ(trim(line.substr(29, 10)), expected[i].display) << line;
+            EXPECT_EQ(std::stof(line.substr(40)), std::stof(expected[i].display)) << line;
+        }
+        char beyond[32];
+        std::snprintf(beyond, sizeof beyond, "%5d  ", e.parameters);
+        EXPECT_TRUE(linesStartingWith(r.out, beyond).empty());
+    }
+}
+
+class HostRender : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    std::string input(int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT, long long frames = 96000) {
+        const std::string path = dir.file("in.wav");
+        writeAudio(path, makeSignal(2, 48000, frames, format));
+        return path;
+    }
+    Audio render(const Edition& e, const std::string& in, const std::string& outName,
+                 std::vector<std::string> extra) {
+        const std::string out = dir.file(outName);
+        std::vector<std::string> command{"render", e.path, in, out};
+        command.insert(command.end(), extra.begin(), extra.end());
+        const RunResult r = runHost(command);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return readAudio(out);
+    }
+};
+
+TEST_F(HostRender, DefaultRenderKeepsLengthRateAndFormat) {
+    for (int format : {SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_PCM_24}) {
+        for (const Edition& e : kEditions) {
+            SCOPED_TRACE(std::string(e.name) + " format " + std::to_string(format));
+            const std::string in = input(format);
+            const Audio out = render(e, in, "out.wav", {});
+            EXPECT_EQ(out.channels, 2);
+            EXPECT_EQ(out.sampleRate, 48000);
+            EXPECT_EQ(out.format, format);
+            EXPECT_EQ(out.frames(), 96000);
+            for (double s : out.samples) ASSERT_TRUE(std::isfinite(s));
+            EXPECT_NE(out.samples, readAudio(in).samples);  // the tape chain changes the signal
+        }
+    }
+}
+
+// With fixed parameters (and the hiss off: its generator is seeded from the clock) the plug-in's
+// output does not depend on how the host cuts the stream into blocks.
+TEST_F(HostRender, BlockSizeDoesNotChangeTheOutput) {
+    const std::string in = input();
+    const std::vector<std::vector<std::string>> settings = {
+        {"--set", "Hiss On=0"},
+        {"--set", "Hiss On=0", "--set", "Input=0.8", "--set", "HB Strn=1", "--set", "EQ Curve=0"},
+    };
+    for (const Edition& e : kEditions) {
+        for (const auto& s : settings) {
+            for (const char* precision : {"", "--double"}) {
+                SCOPED_TRACE(std::string(e.name) + " " + s.back() + " " + precision);
+                std::vector<std::string> one = s, large = s;
+                one.insert(one.end(), {"--block", "1"});
+                large.insert(large.end(), {"--block", "4096"});
+                if (*precision != '\0') {
+                    one.push_back(precision);
+                    large.push_back(precision);
+                }
+                const Audio a = render(e, in, "block1.wav", one);
+                const Audio b = render(e, in, "block4096.wav", large);
+                ASSERT_EQ(a.frames(), 96000);
+                EXPECT_EQ(a.samples, b.samples);
+            }
+        }
+    }
+}
+
+TEST_F(HostRender, SavedChunkRestoresTheSameStateAndSound) {
+    const std::string in = input(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 24000);
+    for (const Edition& e : kEditions) {
+        SCOPED_TRACE(e.name);
+        const std::string saved = dir.file("saved.bin");
+        const std::string again = dir.file("again.bin");
+        const Audio first = render(e, in, "first.wav",
+                                   {"--set", "Hiss On=0", "--set", "Input=0.8", "--set", "HB Strn=0.7",
+                                    "--save-chunk", saved});
+        const std::string bytes = readFile(saved);
+        ASSERT_EQ(bytes.size(), e.chunkBytes);
+        float values[17];
+        std::memcpy(values, bytes.data(), bytes.size());
+        EXPECT_EQ(values[0], 0.8f);
+        EXPECT_EQ(values[8], 0.7f);
+        EXPECT_EQ(values[e.hissOnIndex], 0.0f);
+
+        const Audio restored = render(e, in, "restored.wav", {"--chunk", saved, "--save-chunk", again});
+        EXPECT_EQ(readFile(again), bytes);
+        EXPECT_EQ(restored.samples, first.samples);
+    }
+}
+
+TEST_F(HostRender, UnknownParameterListsTheEditionsNames) {
+    const std::string in = input(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 100);
+    const RunResult r = runHost({"render", KT27_PLUGIN, in, dir.file("out.wav"), "--set", "Drive=1"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.errLines(), 1) << r.err;
+    EXPECT_NE(r.err.find("unknown parameter 'Drive'; the parameters are: Input, Output, EQ Curve, EQ RecLo, "
+                         "EQ RecHi, EQ RepLo, EQ RepHi, HB Freq, HB Strn, Hiss dB, HB Attn, Hiss On, HB On, "
+                         "Anarchy"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fileExists(dir.file("out.wav")));
+}
+
+}  // namespace
+}  // namespace ferrox::test

@@ -1,0 +1,55 @@
+// Helpers for tests that run the ferrox-host binary: a scratch folder, running the binary with its
+// output captured, and audio files written and read with libsndfile.
+#pragma once
+
+#include <sndfile.h>
+
+#include <string>
+#include <vector>
+
+namespace ferrox::test {
+
+struct RunResult {
+    int exitCode = -1;  // the process's exit status; -1 if it was killed by a signal
+    int signal = 0;
+    std::string out;
+    std::string err;
+    int errLines() const;
+};
+
+// Runs the host binary with these arguments (no shell involved).
+RunResult runHost(const std::vector<std::string>& args);
+
+class ScratchDir {
+public:
+    ScratchDir();
+    ~ScratchDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+struct Audio {
+    int channels = 0;
+    int sampleRate = 0;
+    int format = 0;
+    std::vector<double> samples;  // interleaved
+    long long frames() const { return channels == 0 ? 0 : static_cast<long long>(samples.size()) / channels; }
+};
+
+void writeAudio(const std::string& path, const Audio& audio);
+Audio readAudio(const std::string& path);
+
+// A varied test signal: a different mix of sines and a ramp per channel, within ±0.9.
+Audio makeSignal(int channels, int sampleRate, long long frames, int format);
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& bytes);
+bool fileExists(const std::string& path);
+
+// The lines of `text` that start with `prefix`.
+std::vector<std::string> linesStartingWith(const std::string& text, const std::string& prefix);
+
+}  // namespace ferrox::test
