@@ -38,6 +38,18 @@ def render_all():
     return images
 
 
+def geometry_json():
+    """One key per line, arrays kept on their line, so the file reads and diffs well."""
+    fields = dict(meter.geometry())
+    fields.update({"knob_frames": knobs.FRAMES,
+                   "knob_angle_convention": "degrees counter-clockwise from the right",
+                   "knob_first_angle_deg": knobs.pointer_angle(0),
+                   "knob_last_angle_deg": knobs.pointer_angle(knobs.FRAMES - 1),
+                   "knob_pointer_rgb": [round(c * 255) for c in knobs.POINTER]})
+    lines = ["  %s: %s" % (json.dumps(k), json.dumps(v)) for k, v in fields.items()]
+    return "{\n" + ",\n".join(lines) + "\n}\n"
+
+
 def preview(images, path, needle, hold, lit):
     """The panel with every control at its default frame, as the editor lays it out."""
     surf, ctx = draw.surface(PANEL_W, PANEL_H, opaque=True)
@@ -81,13 +93,7 @@ def main():
     for ident, surf in sorted(images.items()):
         draw.save(surf, os.path.join(args.out, "%d.png" % ident))
     with open(os.path.join(args.out, "geometry.json"), "w") as f:
-        json.dump({"vu_needle": meter.geometry(),
-                   "knob_pointer": {"frames": knobs.FRAMES, "first_angle_deg": knobs.pointer_angle(0),
-                                    "last_angle_deg": knobs.pointer_angle(knobs.FRAMES - 1),
-                                    "angle_convention": "degrees counter-clockwise from the right",
-                                    "colour": [round(c * 255) for c in knobs.POINTER]}},
-                  f, indent=1)
-        f.write("\n")
+        f.write(geometry_json())
     if args.preview:
         preview(images, args.preview, args.needle, args.hold, args.lit)
     return 0

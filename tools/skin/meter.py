@@ -40,17 +40,18 @@ def point(angle_deg, radius, ox=0.0, oy=0.0):
 
 def geometry():
     return {
-        "frame_width": W,
-        "frame_height": H,
-        "frames": FRAMES,
-        "angle_convention": "degrees clockwise from straight up, about the pivot, in frame pixels",
-        "pivot": list(PIVOT),
+        "needle_frame_width": W,
+        "needle_frame_height": H,
+        "needle_frames": FRAMES,
+        "needle_angle_convention": "degrees clockwise from straight up, about the pivot, in frame pixels",
+        "needle_pivot": list(PIVOT),
         "needle_length": NEEDLE_LENGTH,
-        "rest_angle_deg": REST_DEG,
-        "stop_angle_deg": STOP_DEG,
-        "frame_angles_deg": [round(frame_angle(k), 6) for k in range(FRAMES)],
+        "needle_frame_angles_deg": [round(frame_angle(k), 6) for k in range(FRAMES)],
+        "mark_vu": [vu for vu, _ in MARKS],
+        "mark_frames": [k for _, k in MARKS],
+        "mark_angles_deg": [round(frame_angle(k), 6) for _, k in MARKS],
         "mark_tick_radii": [TICK_INNER, TICK_OUTER],
-        "marks": [{"vu": vu, "frame": k, "angle_deg": round(frame_angle(k), 6)} for vu, k in MARKS],
+        "red_zone_radii": [BAND_INNER, BAND_OUTER],
     }
 
 
