@@ -22,6 +22,8 @@ public:
     VstPlugCategory getPlugCategory() override;
 
     std::uint32_t hissState() const { return processor.hissState(); }
+    // The channel processor, for inspection while no block runs.
+    const ferrox::TapeProcessor& tapeProcessor() const { return processor; }
 
 protected:
     void sampleRateChanged(float sampleRate) override;
