@@ -9,7 +9,7 @@ FONT_SANS = "Liberation Sans"
 FONT_SERIF = "Liberation Serif"
 
 INK_CREAM = (0.91, 0.88, 0.80)
-INK_DIM = (0.62, 0.60, 0.55)
+INK_DIM = (0.70, 0.68, 0.62)
 
 
 def surface(w, h, opaque=False):

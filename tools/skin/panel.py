@@ -32,7 +32,7 @@ def _knob_scale(ctx, name, size, ticks, labels, major_every):
     for v, s in labels:
         a = math.radians(225.0 - 270.0 * v)
         x, y = cx + math.cos(a) * lr, cy - math.sin(a) * lr
-        draw.text(ctx, s, x, y, 7.0 if big else 6.5, colour=draw.INK_DIM, bold=False, engraved=True)
+        draw.text(ctx, s, x, y, 7.2 if big else 6.8, colour=draw.INK_DIM, bold=False, engraved=True)
 
 
 def _legend(ctx, s, x, y, align="centre", size=LEGEND):
