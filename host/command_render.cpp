@@ -57,6 +57,7 @@ private:
 struct Levels {
     LevelMeter input, output;
     std::uint64_t frames = 0;
+    std::uint64_t beyondFullScale = 0;  // output samples an integer encoding has to clip
 };
 
 template <typename Sample>
@@ -76,7 +77,11 @@ Levels stream(Plugin& plugin, AudioReader& reader, AudioWriter& writer, int bloc
         buffers.clearOutputs(frames);
         processBlock(plugin.effect(), buffers, frames);
         buffers.storeInterleaved(out.data(), channels, frames);
-        for (std::size_t i = 0; i < samples; ++i) levels.output.add(static_cast<double>(out[i]));
+        for (std::size_t i = 0; i < samples; ++i) {
+            const double sample = static_cast<double>(out[i]);
+            levels.output.add(sample);
+            if (sample > 1.0 || sample < -1.0) ++levels.beyondFullScale;
+        }
         writer.write(out.data(), frames);
         levels.frames += static_cast<std::uint64_t>(frames);
         progress.update(levels.frames);
@@ -176,6 +181,11 @@ int runRender(int argc, char** argv) {
     std::printf("wrote     %s (%s)\n", o.outputPath.c_str(), describeFormat(format).c_str());
     std::printf("input     %s\n", levels.input.describe().c_str());
     std::printf("output    %s\n", levels.output.describe().c_str());
+    const int encoding = format & SF_FORMAT_SUBMASK;
+    if (levels.beyondFullScale > 0 && encoding != SF_FORMAT_FLOAT && encoding != SF_FORMAT_DOUBLE) {
+        std::printf("clipped   %llu samples beyond full scale (the output encoding is integer)\n",
+                    static_cast<unsigned long long>(levels.beyondFullScale));
+    }
     return 0;
 }
 

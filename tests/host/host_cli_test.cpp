@@ -188,13 +188,18 @@ TEST_F(HostCli, RenderClipsIntegerOutputInsteadOfWrapping) {
     const Audio source = readAudio(in);
     const Audio rendered = readAudio(out);
     ASSERT_EQ(rendered.samples.size(), source.samples.size());
+    std::size_t beyond = 0;
     for (std::size_t i = 0; i < source.samples.size(); ++i) {
         const double doubled = 2.0 * source.samples[i];
+        beyond += std::fabs(doubled) > 1.0 ? 1 : 0;
         if (std::fabs(doubled) >= 1.0) {
             EXPECT_EQ(std::signbit(rendered.samples[i]), std::signbit(doubled)) << i;
             EXPECT_GE(std::fabs(rendered.samples[i]), 32767.0 / 32768.0) << i;
         }
     }
+    ASSERT_GT(beyond, 0u);
+    EXPECT_EQ(linesStartingWith(r.out, "clipped   ").at(0),
+              "clipped   " + std::to_string(beyond) + " samples beyond full scale (the output encoding is integer)");
 }
 
 TEST_F(HostCli, ChunkSavedAfterRenderRecordsTheSetupAndRestoresTheState) {
