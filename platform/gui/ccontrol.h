@@ -49,7 +49,7 @@ public:
     CControlListener* getListener() const { return listener; }
 
     // The value recorded at the last setDirty(false) (what was drawn last).
-    float getOldValue() const { return oldValue.load(std::memory_order_relaxed); }
+    float getOldValue() const { return drawnValue.load(std::memory_order_relaxed); }
 
 protected:
     // When a modifier is held, offers the click to the listener (controlModifierClicked); true when
@@ -63,8 +63,8 @@ protected:
 private:
     CControlListener* listener;
     long tag;
-    std::atomic<float> value{0.f};
-    std::atomic<float> oldValue{1.f};  // differs from value until the first draw
+    std::atomic<float> currentValue{0.f};
+    std::atomic<float> drawnValue{1.f};  // differs from the value until the first draw
     float defaultValue = 0.5f;
     float vmin = 0.f;
     float vmax = 1.f;

@@ -1,0 +1,102 @@
+#include "platform/gui/cbitmap.h"
+
+#include <atomic>
+#include <limits>
+
+#include "platform/gui/cdrawcontext.h"
+#include "platform/os/resource_lookup.h"
+#include "platform/gui/stb_image_decode.h"
+
+namespace VSTGUI {
+
+namespace {
+std::atomic<int> liveBitmaps{0};
+}
+
+int CBitmap::liveCount() { return liveBitmaps.load(); }
+
+CBitmap::CBitmap(long id) {
+    liveBitmaps.fetch_add(1);
+    loadFromResource(id);
+}
+
+CBitmap::CBitmap(CCoord w, CCoord h) : alpha(true) {
+    liveBitmaps.fetch_add(1);
+    if (w > 0 && h > 0) {
+        width = w;
+        height = h;
+        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
+    }
+}
+
+CBitmap::~CBitmap() { liveBitmaps.fetch_sub(1); }
+
+void CBitmap::clear() {
+    width = 0;
+    height = 0;
+    alpha = false;
+    pixels.clear();
+    pixels.shrink_to_fit();
+}
+
+bool CBitmap::loadFromResource(long id) {
+    clear();
+    resourceId = id;
+    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) return false;
+    ferrox::os::ResourceBytes bytes;
+    if (ferrox::os::findResource(static_cast<int>(id), "PNG", bytes) && loadFromPng(bytes.data, bytes.size))
+        return true;
+    ferrox::os::PlainBitmap plain;
+    if (ferrox::os::loadPlainBitmap(static_cast<int>(id), plain)) {
+        width = plain.width;
+        height = plain.height;
+        pixels.assign(plain.pixels, plain.pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        delete[] plain.pixels;
+        alpha = false;
+        return true;
+    }
+    return false;
+}
+
+bool CBitmap::loadFromPng(const unsigned char* data, std::size_t size) {
+    clear();
+    detail::DecodedImage image;
+    if (!detail::decodePng(data, size, image)) return false;
+    width = image.width;
+    height = image.height;
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::size_t channels = static_cast<std::size_t>(image.components);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const unsigned char* p = image.pixels + i * channels;
+        std::uint32_t r = p[0], g = p[1], b = p[2];
+        const std::uint32_t a = channels == 4 ? p[3] : 255u;
+        if (a < 255u) {
+            r = (r * a) >> 8;
+            g = (g * a) >> 8;
+            b = (b * a) >> 8;
+        }
+        pixels[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    detail::freeDecoded(image);
+    alpha = true;
+    return true;
+}
+
+void CBitmap::draw(CDrawContext* context, const CRect& dest, const CPoint& offset) {
+    if (context == nullptr || !isLoaded()) return;
+    context->blit(pixels.data(), width, height, dest, offset, alpha ? CBlendMode::kOver : CBlendMode::kCopy);
+}
+
+void CBitmap::drawTransparent(CDrawContext* context, const CRect& dest, const CPoint& offset) {
+    if (context == nullptr || !isLoaded()) return;
+    context->blit(pixels.data(), width, height, dest, offset, CBlendMode::kColorKey, 255,
+                  packPremultiplied(transparentColor));
+}
+
+void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& dest, const CPoint& offset,
+                             unsigned char fade) {
+    if (context == nullptr || !isLoaded()) return;
+    context->blit(pixels.data(), width, height, dest, offset, CBlendMode::kOver, fade);
+}
+
+}  // namespace VSTGUI

@@ -1,0 +1,291 @@
+#include "platform/gui/cframe.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/gui/cbitmap.h"
+#include "platform/os/headless_window.h"
+#include "platform/os/window.h"
+
+namespace VSTGUI {
+
+static_assert(long{kLButton} == long{ferrox::os::kInputLeft} && long{kMButton} == long{ferrox::os::kInputMiddle} &&
+                  long{kRButton} == long{ferrox::os::kInputRight} && long{kShift} == long{ferrox::os::kInputShift} &&
+                  long{kControl} == long{ferrox::os::kInputControl} && long{kAlt} == long{ferrox::os::kInputAlt} &&
+                  long{kApple} == long{ferrox::os::kInputApple},
+              "the back-ends report the toolkit's button flags");
+
+// Turns the window's input into the frame's event entries; input that arrives while other input is
+// being handled (a host idle run from inside a drag) waits in the window's queue.
+class CFrame::WindowBridge final : public ferrox::os::WindowEventSink {
+public:
+    explicit WindowBridge(CFrame& owner) : frame(owner) {}
+
+    void windowMouseDown(int x, int y, long buttons) override {
+        CPoint p(x, y);
+        frame.onMouseDown(p, buttons);
+    }
+    void windowMouseMoved(int x, int y, long buttons) override {
+        CPoint p(x, y);
+        frame.onMouseMoved(p, buttons);
+    }
+    void windowMouseUp(int x, int y, long buttons) override {
+        CPoint p(x, y);
+        frame.onMouseUp(p, buttons);
+    }
+    void windowWheel(int x, int y, float notches, long buttons) override {
+        frame.onWheel(CPoint(x, y), notches, buttons);
+    }
+    void windowKeyDown(int character, int virtualKey, int modifiers) override {
+        VstKeyCode key{character, static_cast<unsigned char>(virtualKey), static_cast<unsigned char>(modifiers)};
+        frame.onKeyDown(key);
+    }
+    void windowFocusLost() override { frame.onFocusLost(); }
+    void windowExposed() override { frame.present(CRect(0, 0, frame.getWidth(), frame.getHeight())); }
+
+private:
+    CFrame& frame;
+};
+
+CFrame::CFrame(const CRect& rect, void* systemWindow, CEditorInterface* frameEditor)
+    : CView(CRect(0, 0, std::max(0, rect.width()), std::max(0, rect.height()))),
+      editor(frameEditor),
+      parentWindow(systemWindow),
+      surface(static_cast<std::size_t>(std::max(0, rect.width())) * static_cast<std::size_t>(std::max(0, rect.height())),
+              0xff000000u),
+      context(surface.data(), std::max(0, rect.width()), std::max(0, rect.height())),
+      bridge(std::make_unique<WindowBridge>(*this)) {
+    if (systemWindow != nullptr)
+        window = ferrox::os::createChildWindow(systemWindow, getWidth(), getHeight(), *bridge);
+    else
+        window = std::make_unique<ferrox::os::HeadlessWindow>(getWidth(), getHeight());
+}
+
+CFrame::~CFrame() {
+    removeAll(true);
+    window.reset();
+}
+
+bool CFrame::addView(CView* view) {
+    if (view == nullptr || view->getFrame() != nullptr || view == this) return false;
+    views.push_back(view);
+    view->setFrame(this);
+    view->setDirty(true);
+    return true;
+}
+
+bool CFrame::removeView(CView* view, bool withForget) {
+    auto it = std::find(views.begin(), views.end(), view);
+    if (it == views.end()) return false;
+    views.erase(it);
+    if (focusView == view) focusView = nullptr;
+    if (mouseDownView == view) mouseDownView = nullptr;
+    view->setFrame(nullptr);
+    if (withForget) view->forget();
+    setDirty(true);
+    return true;
+}
+
+void CFrame::removeAll(bool withForget) {
+    focusView = nullptr;
+    mouseDownView = nullptr;
+    std::vector<CView*> gone;
+    gone.swap(views);
+    for (CView* view : gone) {
+        view->setFrame(nullptr);
+        if (withForget) view->forget();
+    }
+}
+
+CView* CFrame::getView(int index) const {
+    if (index < 0 || index >= getNbViews()) return nullptr;
+    return views[static_cast<std::size_t>(index)];
+}
+
+bool CFrame::isChild(const CView* view) const { return std::find(views.begin(), views.end(), view) != views.end(); }
+
+void* CFrame::getSystemWindow() const { return window ? window->nativeHandle() : nullptr; }
+
+ferrox::os::HeadlessWindow* CFrame::getHeadlessWindow() const {
+    return parentWindow == nullptr ? static_cast<ferrox::os::HeadlessWindow*>(window.get()) : nullptr;
+}
+
+void CFrame::idle() {
+    if (window && !pumping) {
+        pumping = true;
+        window->pumpEvents();
+        pumping = false;
+    }
+    updateDirtyViews();
+}
+
+void CFrame::doIdleStuff() {
+    if (editor != nullptr) editor->doIdleStuff();
+    updateDirtyViews();
+}
+
+void CFrame::drawArea(const CRect& area) {
+    CRect clip = area;
+    clip.bound(size);
+    if (clip.isEmpty()) return;
+    context.setClipRect(clip);
+    if (getBackground() != nullptr) {
+        context.setFillColor(kBlackCColor);
+        context.fillRect(clip);
+        getBackground()->draw(&context, size, CPoint(0, 0));
+    } else {
+        context.setFillColor(kBlackCColor);
+        context.fillRect(clip);
+    }
+    // Views may be removed by a listener while drawing; walk a copy.
+    const std::vector<CView*> order = views;
+    for (CView* view : order) {
+        if (view->getViewSize().rectOverlap(clip) && isChild(view)) view->draw(&context);
+    }
+    context.resetClipRect();
+}
+
+void CFrame::present(const CRect& area) {
+    CRect shown = area;
+    shown.bound(size);
+    if (!window || shown.isEmpty()) return;
+    window->present(ferrox::os::Surface{surface.data(), getWidth(), getHeight()}, shown.left, shown.top,
+                    shown.width(), shown.height());
+}
+
+bool CFrame::updateDirtyViews() {
+    if (drawing) return false;
+    drawing = true;
+    std::vector<CRect> areas;
+    for (CView* view : views) {
+        if (view->isDirty()) areas.push_back(view->getViewSize());
+    }
+    if (CView::isDirty()) areas.assign(1, size);  // the frame itself (new background): everything
+    CRect shown;
+    for (const CRect& area : areas) {
+        drawArea(area);
+        shown.unite(area);
+    }
+    CView::setDirty(false);
+    present(shown);
+    drawing = false;
+    return !areas.empty();
+}
+
+void CFrame::redraw() {
+    drawing = true;
+    drawArea(size);
+    CView::setDirty(false);
+    present(size);
+    drawing = false;
+}
+
+void CFrame::draw(CDrawContext* target) {
+    if (target == &context || target == nullptr) {
+        drawArea(size);
+        return;
+    }
+    drawArea(size);
+    target->blit(surface.data(), getWidth(), getHeight(), CRect(0, 0, getWidth(), getHeight()), CPoint(0, 0),
+                 CBlendMode::kCopy);
+}
+
+bool CFrame::isTypeOf(const char* className) const {
+    if (className != nullptr && std::strcmp(className, "CFrame") == 0) return true;
+    return CView::isTypeOf(className);
+}
+
+CView* CFrame::viewAt(const CPoint& where) const {
+    for (auto it = views.rbegin(); it != views.rend(); ++it) {
+        if ((*it)->getMouseEnabled() && (*it)->getViewSize().pointInside(where)) return *it;
+    }
+    return nullptr;
+}
+
+CMouseEventResult CFrame::onMouseDown(CPoint& where, long buttons) {
+    currentButtons = buttons;
+    currentLocation = where;
+    const bool outer = !pumping;
+    pumping = true;
+    CMouseEventResult result = kMouseEventNotHandled;
+    if (mouseDownView != nullptr) {
+        // Another button went down during a drag: a change of buttons for the tracking view.
+        CPoint p = where;
+        result = mouseDownView->onMouseMoved(p, buttons);
+    } else {
+        CView* target = viewAt(where);
+        if (focusView != nullptr && focusView != target) setFocusView(nullptr);
+        if (target != nullptr) {
+            CPoint p = where;
+            result = target->onMouseDown(p, buttons);
+            if (result == kMouseEventHandled && isChild(target)) mouseDownView = target;
+        }
+    }
+    if (outer) pumping = false;
+    return result;
+}
+
+CMouseEventResult CFrame::onMouseMoved(CPoint& where, long buttons) {
+    currentButtons = buttons;
+    currentLocation = where;
+    if (mouseDownView == nullptr) return kMouseEventNotHandled;
+    const bool outer = !pumping;
+    pumping = true;
+    CPoint p = where;
+    const CMouseEventResult result = mouseDownView->onMouseMoved(p, buttons);
+    if (outer) pumping = false;
+    return result;
+}
+
+CMouseEventResult CFrame::onMouseUp(CPoint& where, long buttons) {
+    currentButtons = buttons;
+    currentLocation = where;
+    if (mouseDownView == nullptr) return kMouseEventNotHandled;
+    const bool outer = !pumping;
+    pumping = true;
+    CPoint p = where;
+    CMouseEventResult result;
+    if ((buttons & kMouseButtonsMask) != 0) {
+        result = mouseDownView->onMouseMoved(p, buttons);  // one of several buttons released
+    } else {
+        CView* view = mouseDownView;
+        mouseDownView = nullptr;
+        result = view->onMouseUp(p, buttons);
+    }
+    if (outer) pumping = false;
+    return result;
+}
+
+bool CFrame::onWheel(const CPoint& where, float notches, long buttons) {
+    currentButtons = buttons;
+    currentLocation = where;
+    CView* target = viewAt(where);
+    if (target == nullptr) return false;
+    const bool outer = !pumping;
+    pumping = true;
+    const bool taken = target->onWheel(where, notches, buttons);
+    if (outer) pumping = false;
+    return taken;
+}
+
+long CFrame::onKeyDown(VstKeyCode& keyCode) {
+    if (focusView == nullptr) return -1;
+    const bool outer = !pumping;
+    pumping = true;
+    const long taken = focusView->onKeyDown(keyCode);
+    if (outer) pumping = false;
+    return taken;
+}
+
+void CFrame::onFocusLost() { setFocusView(nullptr); }
+
+void CFrame::setFocusView(CView* view) {
+    if (view == focusView) return;
+    if (view != nullptr && !isChild(view)) return;
+    CView* old = focusView;
+    focusView = view;
+    if (old != nullptr) old->looseFocus();
+    if (view != nullptr && focusView == view) view->takeFocus();
+}
+
+}  // namespace VSTGUI

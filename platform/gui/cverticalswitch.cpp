@@ -1,0 +1,23 @@
+#include "platform/gui/cverticalswitch.h"
+
+#include <cstring>
+
+namespace VSTGUI {
+
+CVerticalSwitch::CVerticalSwitch(const CRect& rect, CControlListener* controlListener, long controlTag,
+                                 long frames, CCoord frameHeight, long positions, CBitmap* bitmap,
+                                 const CPoint& drawOffset)
+    : CSwitchBase(rect, controlListener, controlTag, frames, frameHeight, positions, bitmap, drawOffset) {}
+
+CVerticalSwitch::~CVerticalSwitch() = default;
+
+CCoord CVerticalSwitch::offsetAlong(const CPoint& where) const { return where.y - size.top; }
+
+double CVerticalSwitch::extent() const { return static_cast<double>(getHeightOfOneImage()); }
+
+bool CVerticalSwitch::isTypeOf(const char* className) const {
+    if (className != nullptr && std::strcmp(className, "CVerticalSwitch") == 0) return true;
+    return CSwitchBase::isTypeOf(className);
+}
+
+}  // namespace VSTGUI

@@ -1,0 +1,226 @@
+// Win32 back-end: a child window of the host's HWND that paints our surface from a DIB section and
+// captures the mouse while a button is held. Input arrives through the window procedure, which the
+// host's message loop runs.
+#include <windows.h>
+#include <windowsx.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "platform/os/window.h"
+#include "platform/vst/vstkeycode.h"
+
+namespace ferrox::os {
+
+namespace {
+
+const char kClassName[] = "FerroxToolkitWindow";
+
+HMODULE ownModule() {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&ownModule), &module);
+    return module;
+}
+
+long flagsFromKeys(WPARAM keys) {
+    long flags = 0;
+    if (keys & MK_LBUTTON) flags |= kInputLeft;
+    if (keys & MK_MBUTTON) flags |= kInputMiddle;
+    if (keys & MK_RBUTTON) flags |= kInputRight;
+    if (keys & MK_SHIFT) flags |= kInputShift;
+    if (keys & MK_CONTROL) flags |= kInputControl;
+    if (GetKeyState(VK_MENU) < 0) flags |= kInputAlt;
+    return flags;
+}
+
+int modifiersNow() {
+    int modifiers = 0;
+    if (GetKeyState(VK_SHIFT) < 0) modifiers |= MODIFIER_SHIFT;
+    if (GetKeyState(VK_CONTROL) < 0) modifiers |= MODIFIER_CONTROL;
+    if (GetKeyState(VK_MENU) < 0) modifiers |= MODIFIER_ALTERNATE;
+    return modifiers;
+}
+
+int virtualKeyFor(WPARAM key) {
+    switch (key) {
+        case VK_BACK: return VKEY_BACK;
+        case VK_TAB: return VKEY_TAB;
+        case VK_RETURN: return VKEY_RETURN;
+        case VK_ESCAPE: return VKEY_ESCAPE;
+        case VK_DELETE: return VKEY_DELETE;
+        case VK_HOME: return VKEY_HOME;
+        case VK_END: return VKEY_END;
+        case VK_LEFT: return VKEY_LEFT;
+        case VK_RIGHT: return VKEY_RIGHT;
+        case VK_UP: return VKEY_UP;
+        case VK_DOWN: return VKEY_DOWN;
+        case VK_PRIOR: return VKEY_PAGEUP;
+        case VK_NEXT: return VKEY_PAGEDOWN;
+        default: return 0;
+    }
+}
+
+class Win32Window final : public Window {
+public:
+    Win32Window(int w, int h, WindowEventSink& eventSink) : width_(w), height_(h), sink(eventSink) {}
+
+    ~Win32Window() override {
+        if (hwnd != nullptr) {
+            SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+            DestroyWindow(hwnd);
+        }
+        if (memoryDc != nullptr) {
+            SelectObject(memoryDc, previousBitmap);
+            DeleteDC(memoryDc);
+        }
+        if (dib != nullptr) DeleteObject(dib);
+    }
+
+    bool create(HWND parent) {
+        WNDCLASSA wc{};
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = &Win32Window::procedure;
+        wc.hInstance = ownModule();
+        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.lpszClassName = kClassName;
+        if (!RegisterClassA(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+
+        BITMAPINFO info{};
+        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        info.bmiHeader.biWidth = width_;
+        info.bmiHeader.biHeight = -height_;  // rows top first, like our surface
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        dib = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (dib == nullptr || bits == nullptr) return false;
+        dibPixels = static_cast<std::uint32_t*>(bits);
+        std::memset(dibPixels, 0, static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4u);
+        memoryDc = CreateCompatibleDC(nullptr);
+        if (memoryDc == nullptr) return false;
+        previousBitmap = SelectObject(memoryDc, dib);
+
+        hwnd = CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width_, height_,
+                               parent, nullptr, ownModule(), this);
+        return hwnd != nullptr;
+    }
+
+    void present(const Surface& surface, int x, int y, int w, int h) override {
+        if (surface.pixels == nullptr || dibPixels == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 ||
+            x + w > width_ || y + h > height_ || surface.width != width_)
+            return;
+        GdiFlush();
+        for (int row = y; row < y + h; ++row) {
+            const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+            std::memcpy(dibPixels + at, surface.pixels + at, static_cast<std::size_t>(w) * 4u);
+        }
+        if (hwnd != nullptr) {
+            HDC dc = GetDC(hwnd);
+            BitBlt(dc, x, y, w, h, memoryDc, x, y, SRCCOPY);
+            ReleaseDC(hwnd, dc);
+        }
+    }
+
+    void pumpEvents() override {}
+    void* nativeHandle() const override { return hwnd; }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+
+private:
+    static LRESULT CALLBACK procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_NCCREATE) {
+            const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+            SetWindowLongPtrA(handle, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        }
+        auto* self = reinterpret_cast<Win32Window*>(GetWindowLongPtrA(handle, GWLP_USERDATA));
+        if (self != nullptr && self->handle(handle, message, wParam, lParam)) return 0;
+        return DefWindowProcA(handle, message, wParam, lParam);
+    }
+
+    bool handle(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+        const int x = GET_X_LPARAM(lParam);
+        const int y = GET_Y_LPARAM(lParam);
+        switch (message) {
+            case WM_PAINT: {
+                PAINTSTRUCT paint;
+                HDC dc = BeginPaint(handle, &paint);
+                const RECT& r = paint.rcPaint;
+                BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memoryDc, r.left, r.top, SRCCOPY);
+                EndPaint(handle, &paint);
+                return true;
+            }
+            case WM_ERASEBKGND:
+                return true;
+            case WM_LBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_LBUTTONDBLCLK:
+            case WM_MBUTTONDBLCLK:
+            case WM_RBUTTONDBLCLK:
+                // A double click is an ordinary press here.
+                SetFocus(handle);
+                SetCapture(handle);
+                sink.windowMouseDown(x, y, flagsFromKeys(wParam));
+                return true;
+            case WM_LBUTTONUP:
+            case WM_MBUTTONUP:
+            case WM_RBUTTONUP: {
+                const long flags = flagsFromKeys(wParam);
+                if ((flags & (kInputLeft | kInputMiddle | kInputRight)) == 0) ReleaseCapture();
+                sink.windowMouseUp(x, y, flags);
+                return true;
+            }
+            case WM_MOUSEMOVE:
+                sink.windowMouseMoved(x, y, flagsFromKeys(wParam));
+                return true;
+            case WM_MOUSEWHEEL: {
+                POINT p{x, y};
+                ScreenToClient(handle, &p);
+                const float notches = static_cast<float>(GET_WHEEL_DELTA_WPARAM(wParam)) / WHEEL_DELTA;
+                sink.windowWheel(p.x, p.y, notches, flagsFromKeys(GET_KEYSTATE_WPARAM(wParam)));
+                return true;
+            }
+            case WM_KEYDOWN: {
+                const int virt = virtualKeyFor(wParam);
+                if (virt == 0) return false;  // characters come as WM_CHAR
+                sink.windowKeyDown(0, virt, modifiersNow());
+                return true;
+            }
+            case WM_CHAR:
+                if (wParam >= 32 && wParam < 127) {
+                    sink.windowKeyDown(static_cast<int>(wParam), 0, modifiersNow());
+                    return true;
+                }
+                return wParam == '\r' || wParam == 27 || wParam == '\b';  // already sent as virtual keys
+            case WM_GETDLGCODE:
+                return false;
+            case WM_KILLFOCUS:
+                sink.windowFocusLost();
+                return false;
+            default:
+                return false;
+        }
+    }
+
+    int width_;
+    int height_;
+    WindowEventSink& sink;
+    HWND hwnd = nullptr;
+    HBITMAP dib = nullptr;
+    HDC memoryDc = nullptr;
+    HGDIOBJ previousBitmap = nullptr;
+    std::uint32_t* dibPixels = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Window> createChildWindow(void* parent, int width, int height, WindowEventSink& sink) {
+    if (parent == nullptr || width <= 0 || height <= 0 || !IsWindow(static_cast<HWND>(parent))) return nullptr;
+    auto window = std::make_unique<Win32Window>(width, height, sink);
+    if (!window->create(static_cast<HWND>(parent))) return nullptr;
+    return window;
+}
+
+}  // namespace ferrox::os
