@@ -10,15 +10,7 @@ endif()
 # ferrox_windows_plugin_resources(TARGET INTERNAL_NAME PRODUCT_NAME)
 #   Adds the version resource to a plug-in DLL target: file description, product and internal name, the
 #   original file name (the target's output file) and the project version, 1.3.1.0 shown as "1.31".
-#   Also accepted as keywords: TARGET t INTERNAL_NAME n PRODUCT_NAME p.
-function(ferrox_windows_plugin_resources)
-  if(ARGV0 STREQUAL "TARGET")
-    cmake_parse_arguments(R "" "TARGET;INTERNAL_NAME;PRODUCT_NAME" "" ${ARGN})
-  else()
-    set(R_TARGET ${ARGV0})
-    set(R_INTERNAL_NAME ${ARGV1})
-    set(R_PRODUCT_NAME ${ARGV2})
-  endif()
+function(ferrox_windows_plugin_resources R_TARGET R_INTERNAL_NAME R_PRODUCT_NAME)
   if(NOT R_TARGET OR NOT R_INTERNAL_NAME OR NOT R_PRODUCT_NAME)
     message(FATAL_ERROR "ferrox_windows_plugin_resources(TARGET INTERNAL_NAME PRODUCT_NAME): missing argument")
   endif()
