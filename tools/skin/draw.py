@@ -98,11 +98,14 @@ def text(ctx, s, x, y, size, colour=INK_CREAM, align="centre", bold=False, famil
     y0 = y + cap / 2.0
 
     def run(dx, dy):
+        # Glyph outlines as paths: exact sub-pixel positions, so letter-spaced text stays even.
+        ctx.new_path()
         cx = x0 + dx
         for ch in s:
             ctx.move_to(cx, y0 + dy)
-            ctx.show_text(ch)
+            ctx.text_path(ch)
             cx += ctx.text_extents(ch).x_advance + spacing
+        ctx.fill()
     if engraved:
         ctx.set_source_rgba(0, 0, 0, 0.55 * alpha)
         run(0.0, -0.8)
