@@ -33,7 +33,7 @@ constexpr int kExpectedEditorHeight = 440;
 
 inline const std::vector<ExpectedEdition>& expectedEditions() {
     static const std::vector<ExpectedParameter> withEditor = {
-        {"Input", "dB", 0.5f, "0.500000"},    {"Output", "dB", 0.5f, "0.500000"},
+        {"Input", "dB", 0.5f, "0.500000"},     {"Output", "dB", 0.5f, "0.500000"},
         {"EQ Curve", "Typ", 0.5f, "0.500000"}, {"EQ RecLo", "dB", 0.5f, "0.500000"},
         {"EQ RecHi", "dB", 0.5f, "0.500000"},  {"EQ RepLo", "dB", 0.5f, "0.500000"},
         {"EQ RepHi", "dB", 0.5f, "0.500000"},  {"HB Freq", "Hz", 0.0f, "0.000000"},

@@ -17,7 +17,7 @@ VstIntPtr VSTCALLBACK silentHost(AEffect* effect, VstInt32 opcode, VstInt32 inde
                                  float opt);
 
 class EffectSession {
-public:
+  public:
     explicit EffectSession(PluginEntry entry, audioMasterCallback host = probeHost);
     ~EffectSession();
     EffectSession(const EffectSession&) = delete;
@@ -33,7 +33,7 @@ public:
     // The index of the parameter with that name, or -1.
     VstInt32 parameterIndex(const std::string& name) const;
 
-private:
+  private:
     AEffect* effect_ = nullptr;
 };
 

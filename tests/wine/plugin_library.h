@@ -11,7 +11,7 @@ namespace ferrox::probe {
 using PluginEntry = AEffect*(VSTCALLBACK*)(audioMasterCallback host);
 
 class PluginLibrary {
-public:
+  public:
     explicit PluginLibrary(const std::string& path);
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
@@ -22,7 +22,7 @@ public:
     // The exported function of that name, or null when the library lacks it.
     PluginEntry entry(const char* name) const;
 
-private:
+  private:
     void* handle_ = nullptr;
     std::string error_;
 };

@@ -14,7 +14,7 @@ namespace {
 
 // Collects the mismatches of one check and prints its single result line.
 class Check {
-public:
+  public:
     Check(std::string tag, std::string name) : tag_(std::move(tag)), name_(std::move(name)) {}
 
     template <typename A, typename B>
@@ -39,7 +39,7 @@ public:
         return 1;
     }
 
-private:
+  private:
     static std::string describe(const std::string& s) {
         if (s.find_first_not_of('#') == std::string::npos) return "the untouched buffer";
         return "\"" + (s.size() > 40 ? s.substr(0, 40) + "..." : s) + "\"";
@@ -74,7 +74,8 @@ int checkEntries(const PluginLibrary& library, const std::string& tag) {
             check.fail(std::string("no export ") + name);
             continue;
         }
-        if (entry(silentHost) != nullptr) check.fail(std::string(name) + " made an effect for a host of version 0");
+        if (entry(silentHost) != nullptr)
+            check.fail(std::string(name) + " made an effect for a host of version 0");
         EffectSession session(entry);
         if (!session.valid()) check.fail(std::string(name) + " returned no effect record");
     }
@@ -98,7 +99,8 @@ int checkIdentity(const EffectSession& session, const ExpectedEdition& edition, 
     check.expectEqual("vendor version", session.dispatch(effGetVendorVersion),
                       static_cast<VstIntPtr>(kExpectedVendorVersion));
     check.expectEqual("VST version", session.dispatch(effGetVstVersion), static_cast<VstIntPtr>(kVstVersion));
-    check.expectEqual("category", session.dispatch(effGetPlugCategory), static_cast<VstIntPtr>(kPlugCategEffect));
+    check.expectEqual("category", session.dispatch(effGetPlugCategory),
+                      static_cast<VstIntPtr>(kPlugCategEffect));
     check.expectEqual("program name", session.text(effGetProgramName), "Default");
     if ((e.flags & effFlagsHasEditor) != 0) {
         ERect* rect = nullptr;
@@ -132,7 +134,8 @@ int checkParameters(const EffectSession& session, const ExpectedEdition& edition
     } displays[] = {{0.7f, "0.699999"}, {0.9999999f, "0.999999"}, {0.25f, "0.250000"}};
     for (const auto& d : displays) {
         e->setParameter(e, 0, d.value);
-        check.expectEqual("display of " + std::to_string(d.value), session.text(effGetParamDisplay, 0), d.display);
+        check.expectEqual("display of " + std::to_string(d.value), session.text(effGetParamDisplay, 0),
+                          d.display);
     }
     return check.report();
 }
@@ -142,7 +145,8 @@ int checkChunk(const EffectSession& session, const ExpectedEdition& edition, con
     void* data = nullptr;
     const VstIntPtr size = session.dispatch(effGetChunk, 0, 0, &data);
     check.expectEqual("chunk size", size, static_cast<VstIntPtr>(4 * edition.parameters.size()));
-    if (data == nullptr || size != static_cast<VstIntPtr>(4 * edition.parameters.size())) return check.report();
+    if (data == nullptr || size != static_cast<VstIntPtr>(4 * edition.parameters.size()))
+        return check.report();
     const auto* bytes = static_cast<const unsigned char*>(data);
     for (std::size_t i = 0; i < edition.parameters.size(); ++i) {
         std::uint32_t bits = 0;

@@ -18,7 +18,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
-    if (command == "check" && argc == 5) return ferrox::probe::runChecks(argv[2], argv[3], argv[4]) == 0 ? 0 : 1;
+    if (command == "check" && argc == 5)
+        return ferrox::probe::runChecks(argv[2], argv[3], argv[4]) == 0 ? 0 : 1;
     if (command == "render" && argc == 4) return ferrox::probe::runRender(argv[2], argv[3]);
     if (command == "compare" && (argc == 4 || argc == 5)) {
         char* end = nullptr;

@@ -20,7 +20,7 @@ const struct {
     const char* name;
     float value;
 } kRenderSettings[] = {
-    {"Input", 0.8f},   {"HB Strn", 1.0f}, {"EQ Curve", 0.0f}, {"EQ RecHi", 0.7f},
+    {"Input", 0.8f},   {"HB Strn", 1.0f},  {"EQ Curve", 0.0f}, {"EQ RecHi", 0.7f},
     {"HB Freq", 0.5f}, {"EQ RepLo", 0.3f}, {"Hiss On", 0.0f},
 };
 
@@ -77,8 +77,8 @@ bool renderPath(PluginEntry entry, const StereoSignal& signal, Process process, 
         return false;
     }
     // x86 only: the machine order is the little-endian order of the file.
-    const bool written = std::fwrite(interleaved.data(), sizeof(Sample), interleaved.size(), file) ==
-                         interleaved.size();
+    const bool written =
+        std::fwrite(interleaved.data(), sizeof(Sample), interleaved.size(), file) == interleaved.size();
     return std::fclose(file) == 0 && written;
 }
 
@@ -144,7 +144,8 @@ int runRender(const std::string& libraryPath, const std::string& outputPrefix) {
     const PluginEntry entry = library.entry("VSTPluginMain");
     const StereoSignal signal = makeTestSignal(kRenderFrames);
     const bool single = renderPath<float>(
-        entry, signal, [](AEffect* e, float** in, float** out, VstInt32 n) { e->processReplacing(e, in, out, n); },
+        entry, signal,
+        [](AEffect* e, float** in, float** out, VstInt32 n) { e->processReplacing(e, in, out, n); },
         outputPrefix + ".f32");
     const bool dual = renderPath<double>(
         entry, signal,
