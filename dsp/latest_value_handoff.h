@@ -43,8 +43,8 @@ public:
             std::size_t slot = 0;
             if (!claimSlot(ticket, slot)) return;
             Slot& s = slots_[slot];
-            std::atomic_thread_fence(std::memory_order_release);
-            for (std::size_t w = 0; w < wordCount; ++w) s.words[w].store(words[w], std::memory_order_relaxed);
+            // Release per word: a reader that sees any of these words also sees our claim of the slot.
+            for (std::size_t w = 0; w < wordCount; ++w) s.words[w].store(words[w], std::memory_order_release);
             s.stamp.store(ticket << 1, std::memory_order_seq_cst);
 
             const std::uint64_t mine = pack(ticket, slot);
@@ -69,8 +69,7 @@ public:
             const std::uint64_t before = s.stamp.load(std::memory_order_acquire);
             if (before != (ticket << 1)) continue;
             Words words;
-            for (std::size_t w = 0; w < wordCount; ++w) words[w] = s.words[w].load(std::memory_order_relaxed);
-            std::atomic_thread_fence(std::memory_order_acquire);
+            for (std::size_t w = 0; w < wordCount; ++w) words[w] = s.words[w].load(std::memory_order_acquire);
             if (s.stamp.load(std::memory_order_relaxed) != before) continue;
             std::memcpy(static_cast<void*>(&out), words.data(), sizeof(T));
             lastTaken_ = ticket;

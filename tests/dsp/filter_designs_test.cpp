@@ -149,19 +149,43 @@ TEST(DesignBits, MatchTheIndependentComputation) {
     EXPECT_EQ(bitsOf(s.halfGain), 0xbfd1b4c49c81a870u);
     EXPECT_EQ(bitsOf(s.apCoeff), 0xbfe8489c422ae822u);
 
-    PeakingBiquad p;
-    designPeaking(p, 8.0, 3.0, 65.0, 48000.0);
-    EXPECT_EQ(bitsOf(p.a1), 0xbfffc9a4bf793228u);
-    EXPECT_EQ(bitsOf(p.a2), 0x3fef93e0509454fcu);
-    EXPECT_EQ(bitsOf(p.b0), 0x3ff028de22982b88u);
-    EXPECT_EQ(bitsOf(p.b1), 0xbfffc9a4bf793228u);
-    EXPECT_EQ(bitsOf(p.b2), 0x3fef42240b63fdebu);
+    struct PeakBits {
+        double gainDb, centreHz, sampleRate;
+        std::uint64_t a1, a2, b0, b2;  // b1 equals a1
+    };
+    for (const PeakBits& c : {
+             PeakBits{8.0, 65.0, 48000.0, 0xbfffc9a4bf793228u, 0x3fef93e0509454fcu, 0x3ff028de22982b88u,
+                      0x3fef42240b63fdebu},
+             PeakBits{1.0, 105.0, 44100.0, 0xbfff7263a2f57354u, 0x3feee6948bee858au, 0x3ff00895a85f71a0u,
+                      0x3feed5693b2fa249u},
+             PeakBits{-6.0, 85.0, 96000.0, 0xbfffb0fb3f3e1b66u, 0x3fef6236c65db929u, 0x3fefd8a5abfc08ebu,
+                      0x3fef89911a61b03eu},
+         }) {
+        SCOPED_TRACE(c.centreHz);
+        PeakingBiquad p;
+        designPeaking(p, c.gainDb, 3.0, c.centreHz, c.sampleRate);
+        EXPECT_EQ(bitsOf(p.a1), c.a1);
+        EXPECT_EQ(bitsOf(p.a2), c.a2);
+        EXPECT_EQ(bitsOf(p.b0), c.b0);
+        EXPECT_EQ(bitsOf(p.b1), c.a1);
+        EXPECT_EQ(bitsOf(p.b2), c.b2);
+    }
 
-    OnePoleHighPass h;
-    designHighPass(h, 20.0, 48000.0);
-    EXPECT_EQ(bitsOf(h.b0), 0x3feff54a6bee30bdu);
-    EXPECT_EQ(bitsOf(h.b1), 0xbfeff54a6bee30bdu);
-    EXPECT_EQ(bitsOf(h.a1), 0xbfefea94d7dc617au);
+    struct HighPassBits {
+        double cornerHz, sampleRate;
+        std::uint64_t b0, b1, a1;
+    };
+    for (const HighPassBits& c : {
+             HighPassBits{20.0, 48000.0, 0x3feff54a6bee30bdu, 0xbfeff54a6bee30bdu, 0xbfefea94d7dc617au},
+             HighPassBits{13.5, 44100.0, 0x3feff82114b13c4du, 0xbfeff82114b13c4du, 0xbfeff04229627899u},
+         }) {
+        SCOPED_TRACE(c.cornerHz);
+        OnePoleHighPass h;
+        designHighPass(h, c.cornerHz, c.sampleRate);
+        EXPECT_EQ(bitsOf(h.b0), c.b0);
+        EXPECT_EQ(bitsOf(h.b1), c.b1);
+        EXPECT_EQ(bitsOf(h.a1), c.a1);
+    }
 }
 
 }  // namespace

@@ -69,7 +69,10 @@ cases = [
     ("highShelf +5 dB 9100 Hz 96000 (halfGain, apCoeff)", high_shelf(5.0, 9100.0, 96000.0)),
     ("highShelf -7 dB 4550 Hz 48000 (halfGain, apCoeff)", high_shelf(-7.0, 4550.0, 48000.0)),
     ("peaking 8 dB 3 oct 65 Hz 48000 (a1, a2, b0, b1, b2)", peaking(8.0, 3.0, 65.0, 48000.0)),
+    ("peaking 1 dB 3 oct 105 Hz 44100 (a1, a2, b0, b1, b2)", peaking(1.0, 3.0, 105.0, 44100.0)),
+    ("peaking -6 dB 3 oct 85 Hz 96000 (a1, a2, b0, b1, b2)", peaking(-6.0, 3.0, 85.0, 96000.0)),
     ("highPass 20 Hz 48000 (b0, b1, a1)", high_pass(20.0, 48000.0)),
+    ("highPass 13.5 Hz 44100 (b0, b1, a1)", high_pass(13.5, 44100.0)),
 ]
 for name, values in cases:
     print(name)
