@@ -57,6 +57,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+#if !FERROX_HOST_HAS_RENDER
+    if (name == "render") {
+        std::fprintf(stderr, "ferrox-host: render is not available in this build (built without libsndfile)\n");
+        return 2;
+    }
+#endif
     std::fprintf(stderr, "ferrox-host: unknown command '%s'\n", name.c_str());
     printUsage(stderr);
     return 2;

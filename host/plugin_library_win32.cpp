@@ -20,6 +20,8 @@ std::string lastErrorText() {
     while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' ')) {
         result.pop_back();
     }
+    // Some messages carry an insert for the file name ("Bad EXE format for %1."); the caller names it.
+    for (std::size_t at; (at = result.find("%1")) != std::string::npos;) result.replace(at, 2, "the file");
     return result;
 }
 
