@@ -38,13 +38,15 @@ std::int64_t AudioReader::read(double* interleaved, std::int64_t frames) {
     return got;
 }
 
-AudioWriter::AudioWriter(const std::string& path, int format, int channels, int sampleRate) : path_(path) {
+AudioWriter::AudioWriter(const std::string& path, const std::string& shownName, int format, int channels,
+                         int sampleRate)
+    : path_(shownName) {
     SF_INFO info{};
     info.format = format;
     info.channels = channels;
     info.samplerate = sampleRate;
     file_ = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (file_ == nullptr) throw HostError("cannot write " + path + ": " + sf_strerror(nullptr));
+    if (file_ == nullptr) throw HostError("cannot write " + shownName + ": " + sf_strerror(nullptr));
     sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 

@@ -37,9 +37,10 @@ private:
 
 class AudioWriter {
 public:
-    // Throws HostError if the file cannot be created in that format. Integer encodings clip samples
-    // beyond full scale instead of wrapping.
-    AudioWriter(const std::string& path, int format, int channels, int sampleRate);
+    // Writes the file at `path`, naming it `shownName` in errors (the user's name for a temporary
+    // file). Throws HostError if the file cannot be created in that format. Integer encodings clip
+    // samples beyond full scale instead of wrapping.
+    AudioWriter(const std::string& path, const std::string& shownName, int format, int channels, int sampleRate);
     ~AudioWriter();
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;

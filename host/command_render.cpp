@@ -143,7 +143,7 @@ int runRender(int argc, char** argv) {
     const std::string partial = o.outputPath + ".partial";
     refuseOverwrite(o.inputPath, partial, "temporary output");
     TemporaryFile temporary(partial);
-    AudioWriter writer(temporary.path(), format, reader.channels(), reader.sampleRate());
+    AudioWriter writer(temporary.path(), o.outputPath, format, reader.channels(), reader.sampleRate());
 
     // The order a host follows when it loads a project: rate and block size, the saved state, the
     // user's changes, then resume.

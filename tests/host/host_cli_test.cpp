@@ -289,6 +289,7 @@ TEST_F(HostCli, BadRenderRequestsFailWithOneLineAndWriteNothing) {
         {{}, dir.file("../"), 1, "cannot read"},
         {{}, threeChannels, 1, "has 3 channels; only mono and stereo files can be rendered"},
     };
+    const std::string unwritable = dir.file("no/such/folder/out.wav");
     for (const auto& c : cases) {
         std::vector<std::string> command{"render", kGain, c.input, out};
         command.insert(command.end(), c.extra.begin(), c.extra.end());
@@ -301,6 +302,9 @@ TEST_F(HostCli, BadRenderRequestsFailWithOneLineAndWriteNothing) {
         EXPECT_FALSE(fileExists(out));
         EXPECT_FALSE(fileExists(out + ".partial"));
     }
+    const RunResult r = runHost({"render", kGain, in, unwritable});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("ferrox-host render: cannot write " + unwritable + ": ", 0), 0u) << r.err;
 }
 
 TEST_F(HostCli, BenchReportsSpeedOnBothPaths) {
