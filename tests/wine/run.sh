@@ -196,6 +196,20 @@ self_check() {
 }
 self_check
 
+# The same checks of the Linux build, so a failure on one side only points at that side.
+check_linux() {  # check_linux EDITION_FILE_BASE EDITION_KEY
+  local so out=$work/linux-$1-check.log
+  so=$(find "$linux_dir" -name "$1.so" -print -quit)
+  if [ -z "$so" ]; then
+    fail "linux/$1/built" "no $1.so in $linux_dir"
+    return
+  fi
+  timeout 120 "$native_probe" check "$so" "$2" "linux/$1" >"$out" 2>&1
+  tally "linux/$1/probe" $? "$out"
+}
+check_linux KT27G G
+check_linux KT27 plain
+
 if [ "$built_win64" -eq 1 ]; then
   check_dll "$win64_dir" KT27G_x64.dll KT27G G x64 "Ferrox KT27-G"
   check_dll "$win64_dir" KT27_x64.dll KT27 plain x64 "Ferrox KT27"
