@@ -1,0 +1,46 @@
+// A film-strip knob that drags in whole steps: 1/stepCount of the range per dragRange/stepCount pixels
+// of combined travel (rightward plus upward), counted from the value at the click. Shift makes the
+// steps ten times finer; with Alt, linkedKnob moves by as many of its own steps the opposite way.
+// A change of buttons or modifiers during the drag re-anchors at the current point and values, so
+// the drag goes on with the new step size without a jump. Only the dragged knob's edit is begun and
+// ended; the linked knob's changes reach this knob's listener as value changes of the linked knob.
+#pragma once
+
+#include "platform/gui/canimknob.h"
+
+namespace ferrox {
+
+class FerroxKnobP : public VSTGUI::CAnimKnob {
+public:
+    FerroxKnobP(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, long subPixmaps,
+                VSTGUI::CCoord heightOfOneImage, VSTGUI::CBitmap* background,
+                const VSTGUI::CPoint& offset = VSTGUI::CPoint(0, 0));
+    ~FerroxKnobP() override;
+
+    VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where, long buttons) override;
+    VSTGUI::CMouseEventResult onMouseMoved(VSTGUI::CPoint& where, long buttons) override;
+    VSTGUI::CMouseEventResult onMouseUp(VSTGUI::CPoint& where, long buttons) override;
+    bool isTypeOf(const char* className) const override;
+
+    bool isDragging() const { return dragging; }
+
+    FerroxKnobP* linkedKnob = nullptr;  // not owned
+    float dragRange = 400.f;            // pixels of combined travel for all stepCount steps
+    float stepCount = 1.f;
+
+private:
+    void anchor(const VSTGUI::CPoint& where, long buttons);
+    void follow(const VSTGUI::CPoint& where, long buttons);
+
+    bool dragging = false;
+    long anchorButtons = 0;
+    VSTGUI::CPoint first;
+    VSTGUI::CPoint last;
+    float entry = 0.f;
+    float pixelsPerStep = 0.f;
+    float step = 0.f;
+    float linkedEntry = 0.f;
+    float linkedStep = 0.f;
+};
+
+}  // namespace ferrox

@@ -1,0 +1,161 @@
+#include "controls/ferrox_vu.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "dsp/decibels.h"
+#include "platform/gui/cbitmap.h"
+#include "platform/gui/cdrawcontext.h"
+#include "platform/os/tick_count.h"
+
+namespace ferrox {
+
+using namespace VSTGUI;
+
+namespace {
+
+// The analogue prototype W / (s^2 + (D/2) s + W): omega0^2 = W, 4 zeta omega0 = D, about 2 Hz, well
+// damped (1.25 % overshoot), unity gain at DC. Hex literals pin the exact bits:
+constexpr double kOmegaSquared = 0x1.6D2493FEA50C2p+7;       // 182.57144161000002
+constexpr double kTwiceOmegaSquared = 0x1.6D2493FEA50C2p+8;  // 365.14288322000004
+constexpr double kDamping = 0x1.5F655823D8775p+5;            // 43.92448452
+
+// Where a scale mark's threshold sits below the reference: the scaled mean of a rectified sine of
+// peak R dBFS lies 0.04 dB above 10^((R - 5/6) / 20).
+constexpr double kThresholdOffsetDb = 0.8333333333333334;
+
+char holdOffTag;
+CBitmap* const kHoldOffRequest = reinterpret_cast<CBitmap*>(&holdOffTag);
+
+}  // namespace
+
+FerroxVU::FerroxVU(const CRect& rect, double sampleRate, CBitmap* needle, const ScaleFrames& frames)
+    : CControl(rect, nullptr, 0, nullptr) {
+    setVuSampleRate(sampleRate);
+    scaleFrame = frames;
+    setReferenceDb(-18.0);
+    holdBitmap = nullptr;
+    holdTimeMs = 1000;
+    holdStart = os::tickCountMs();
+    heldFrame = 0;
+    needleBitmap = needle;
+    if (needleBitmap != nullptr) needleBitmap->remember();
+}
+
+FerroxVU::~FerroxVU() {
+    if (needleBitmap != nullptr) needleBitmap->forget();
+    takeHoldRequest();
+    if (holdBitmap != nullptr) holdBitmap->forget();
+}
+
+void FerroxVU::setVuSampleRate(double sampleRate) {
+    const double t = 1.0 / sampleRate;
+    const double a = kDamping * t;
+    const double b = kOmegaSquared * (t * t);
+    const double q = (a + 4.0) + b;
+    b0.store(b / q, std::memory_order_relaxed);
+    b2.store(b / q, std::memory_order_relaxed);
+    b1.store((b * 2.0) / q, std::memory_order_relaxed);
+    a1.store(((t * t) * kTwiceOmegaSquared - 8.0) / q, std::memory_order_relaxed);
+    a2.store(((4.0 - a) + b) / q, std::memory_order_relaxed);
+    for (auto& x : input) x.store(0.0, std::memory_order_relaxed);
+    for (auto& y : output) y.store(0.0, std::memory_order_relaxed);
+}
+
+void FerroxVU::addSample(double level) {
+    constexpr auto relaxed = std::memory_order_relaxed;
+    const double x1 = input[0].load(relaxed);
+    const double x2 = input[1].load(relaxed);
+    const double y1 = output[0].load(relaxed);
+    const double y2 = output[1].load(relaxed);
+    const double y = b0.load(relaxed) * level + b1.load(relaxed) * x1 + b2.load(relaxed) * x2 -
+                     a1.load(relaxed) * y1 - a2.load(relaxed) * y2;
+    input[2].store(x2, relaxed);
+    input[1].store(x1, relaxed);
+    input[0].store(level, relaxed);
+    output[2].store(y2, relaxed);
+    output[1].store(y1, relaxed);
+    output[0].store(y, relaxed);
+    setDirty(true);
+}
+
+void FerroxVU::setReferenceDb(double referenceDb) {
+    for (std::size_t i = 0; i < threshold.size(); ++i)
+        threshold[i].store(dbToLinear((referenceDb + kScaleMarksVu[i]) - kThresholdOffsetDb), std::memory_order_relaxed);
+}
+
+std::uint32_t FerroxVU::frameForScaledLevel(double v) const {
+    if (v < 0.0) v = 0.0;
+    const double first = getThreshold(0);
+    // Every position lies between two frames of the table (or is 0), so the truncation stays in range.
+    if (v < first) return static_cast<std::uint32_t>(std::trunc(v / first * static_cast<double>(scaleFrame[0])));
+    for (int i = 1; i < kScalePointCount; ++i) {
+        const double upper = getThreshold(i);
+        if (v < upper) {
+            const double lower = getThreshold(i - 1);
+            const double lowerFrame = static_cast<double>(scaleFrame[static_cast<std::size_t>(i - 1)]);
+            const double upperFrame = static_cast<double>(scaleFrame[static_cast<std::size_t>(i)]);
+            return static_cast<std::uint32_t>(
+                std::trunc((v - lower) / (upper - lower) * (upperFrame - lowerFrame) + lowerFrame));
+        }
+    }
+    // At or above the last mark, or not a number (every comparison failed).
+    return scaleFrame[kScalePointCount - 1];
+}
+
+std::uint32_t FerroxVU::needleFrame() const { return frameForScaledLevel(getMeterLevel() * kNeedleScale); }
+
+void FerroxVU::setHoldBitmap(CBitmap* bitmap) {
+    if (bitmap != nullptr) bitmap->remember();
+    CBitmap* const untaken =
+        holdRequest.exchange(bitmap != nullptr ? bitmap : kHoldOffRequest, std::memory_order_acq_rel);
+    if (untaken != nullptr && untaken != kHoldOffRequest) untaken->forget();
+}
+
+CBitmap* FerroxVU::getHoldBitmap() const {
+    CBitmap* const pending = holdRequest.load(std::memory_order_acquire);
+    if (pending == nullptr) return holdBitmap;
+    return pending == kHoldOffRequest ? nullptr : pending;
+}
+
+void FerroxVU::takeHoldRequest() {
+    CBitmap* const request = holdRequest.exchange(nullptr, std::memory_order_acq_rel);
+    if (request == nullptr) return;
+    if (holdBitmap != nullptr) holdBitmap->forget();
+    holdBitmap = request == kHoldOffRequest ? nullptr : request;
+}
+
+void FerroxVU::drawFrame(CDrawContext* context, CBitmap* strip, std::uint32_t index) {
+    const long long offset = static_cast<long long>(index) * static_cast<long long>(size.height());
+    const CPoint source(0, static_cast<CCoord>(std::min<long long>(offset, std::numeric_limits<CCoord>::max())));
+    if (getTransparency())
+        strip->drawTransparent(context, size, source);
+    else
+        strip->draw(context, size, source);
+}
+
+void FerroxVU::draw(CDrawContext* context) {
+    takeHoldRequest();
+    if (needleBitmap == nullptr) return;
+    const std::uint32_t live = needleFrame();
+    const std::uint32_t now = os::tickCountMs();
+    if (live > heldFrame || now - holdStart >= holdTimeMs) {
+        holdStart = now;
+        heldFrame = live;
+    } else if (holdBitmap != nullptr && heldFrame - live > 1) {
+        drawFrame(context, holdBitmap, heldFrame);
+    }
+    drawFrame(context, needleBitmap, live);
+    setDirty(false);
+}
+
+void FerroxVU::setDirty(bool value) { CView::setDirty(value); }
+
+bool FerroxVU::isTypeOf(const char* className) const {
+    if (className != nullptr && std::strcmp(className, "FerroxVU") == 0) return true;
+    return CControl::isTypeOf(className);
+}
+
+}  // namespace ferrox
