@@ -55,6 +55,7 @@ CFrame::CFrame(const CRect& rect, void* systemWindow, CEditorInterface* frameEdi
               0xff000000u),
       context(surface.data(), std::max(0, rect.width()), std::max(0, rect.height())),
       bridge(std::make_unique<WindowBridge>(*this)) {
+    CView::setDirty(true);  // the first update draws and presents everything
     if (systemWindow != nullptr)
         window = ferrox::os::createChildWindow(systemWindow, getWidth(), getHeight(), *bridge);
     else

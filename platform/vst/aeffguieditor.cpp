@@ -1,0 +1,78 @@
+#include "platform/vst/aeffguieditor.h"
+
+#include "platform/gui/cframe.h"
+#include "platform/os/tick_count.h"
+#include "platform/vst/audioeffectx.h"
+
+#if defined(_WIN32)
+#include <ole2.h>
+#endif
+
+namespace {
+constexpr std::uint32_t kIdleIntervalMs = 50;
+}
+
+long AEffGUIEditor::knobMode = VSTGUI::kCircularMode;
+
+AEffGUIEditor::AEffGUIEditor(AudioEffect* owner)
+    : AEffEditor(owner), effectX(dynamic_cast<AudioEffectX*>(owner)), lastIdleTicks(ferrox::os::tickCountMs()) {
+    if (owner != nullptr) owner->setEditor(this);
+#if defined(_WIN32)
+    const HRESULT result = OleInitialize(nullptr);
+    oleInitialised = result == S_OK || result == S_FALSE;  // S_FALSE: already initialised, still counted
+#endif
+}
+
+AEffGUIEditor::~AEffGUIEditor() {
+#if defined(_WIN32)
+    if (oleInitialised) OleUninitialize();
+#endif
+}
+
+bool AEffGUIEditor::getRect(ERect** out) {
+    if (out == nullptr) return false;
+    *out = &rect;
+    return true;
+}
+
+bool AEffGUIEditor::open(void* parent) {
+    systemWindow = parent;
+    return true;
+}
+
+void AEffGUIEditor::close() { systemWindow = nullptr; }
+
+void AEffGUIEditor::idle() {
+    if (inIdleStuff || frame == nullptr) return;
+    frame->idle();
+}
+
+bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) { return frame != nullptr && frame->onKeyDown(keyCode) == 1; }
+
+bool AEffGUIEditor::onWheel(float distance) {
+    if (frame == nullptr) return false;
+    return frame->onWheel(frame->getCurrentMouseLocation(), distance, frame->getCurrentMouseButtons());
+}
+
+bool AEffGUIEditor::setKnobMode(VstInt32 mode) {
+    knobMode = mode;
+    return true;
+}
+
+void AEffGUIEditor::beginEdit(long tag) {
+    if (effectX != nullptr) effectX->beginEdit(static_cast<VstInt32>(tag));
+}
+
+void AEffGUIEditor::endEdit(long tag) {
+    if (effectX != nullptr) effectX->endEdit(static_cast<VstInt32>(tag));
+}
+
+void AEffGUIEditor::doIdleStuff() {
+    if (inIdleStuff || effectX == nullptr) return;
+    const std::uint32_t now = ferrox::os::tickCountMs();
+    if (now - lastIdleTicks < kIdleIntervalMs) return;
+    lastIdleTicks = now;
+    inIdleStuff = true;
+    effectX->masterIdle();
+    inIdleStuff = false;
+}

@@ -1,0 +1,56 @@
+// The editor base for editors drawn with our toolkit: keeps the window rectangle and the frame, hands
+// the host's idle, key and wheel requests to the frame, and carries the toolkit's begin and end of an
+// edit to the effect (audioMasterBeginEdit / audioMasterEndEdit with the control's tag).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/gui/ceditorinterface.h"
+#include "platform/vst/aeffeditor.h"
+
+namespace VSTGUI {
+class CFrame;
+}
+class AudioEffectX;
+
+class AEffGUIEditor : public AEffEditor, public VSTGUI::CEditorInterface {
+public:
+    // Registers itself as the effect's editor and, on Windows, initialises OLE on this thread.
+    explicit AEffGUIEditor(AudioEffect* effect);
+    // Uninitialises OLE when the constructor initialised it. The frame is the derived editor's to close.
+    ~AEffGUIEditor() override;
+
+    // The rectangle that a derived editor sets in `rect`; valid from construction on.
+    bool getRect(ERect** rect) override;
+    // Stores the host's window; a derived editor creates its frame after calling this.
+    bool open(void* parent) override;
+    // Forgets the host's window; a derived editor destroys its frame (frame->forget()) first.
+    void close() override;
+    // Host idle: the frame reads its window's input and redraws dirty views (not while the effect's
+    // own idle work runs from inside a drag).
+    void idle() override;
+    bool onKeyDown(VstKeyCode& keyCode) override;
+    bool onWheel(float distance) override;
+    bool setKnobMode(VstInt32 mode) override;
+
+    // CEditorInterface
+    void beginEdit(long tag) override;
+    void endEdit(long tag) override;
+    // Lets the host run its idle work (audioMasterIdle), at most once per 50 ms.
+    void doIdleStuff() override;
+    long getKnobMode() const override { return knobMode; }
+
+    VSTGUI::CFrame* getFrame() const { return frame; }
+    AudioEffectX* getEffectX() const { return effectX; }
+
+protected:
+    ERect rect{};
+    VSTGUI::CFrame* frame = nullptr;
+    bool inIdleStuff = false;
+
+private:
+    static long knobMode;
+    AudioEffectX* effectX;
+    std::uint32_t lastIdleTicks;
+    bool oleInitialised = false;
+};

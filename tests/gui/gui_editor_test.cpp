@@ -1,0 +1,129 @@
+// The editor base between the toolkit and the effect: a control's edit reaches the host with its tag,
+// idle work during a drag is passed on at most every 50 ms, host idle and keys reach the frame.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "platform/gui/vstgui.h"
+#include "platform/os/tick_count.h"
+#include "platform/vst/aeffguieditor.h"
+#include "platform/vst/audioeffectx.h"
+
+using namespace VSTGUI;
+
+namespace {
+
+std::vector<std::string> hostCalls;
+std::atomic<std::uint32_t> fakeNow{1000};
+std::uint32_t fakeTicks() { return fakeNow.load(); }
+
+VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float) {
+    if (opcode == audioMasterVersion) return kVstVersion;
+    if (opcode == audioMasterBeginEdit) hostCalls.push_back("begin " + std::to_string(index));
+    if (opcode == audioMasterEndEdit) hostCalls.push_back("end " + std::to_string(index));
+    if (opcode == audioMasterIdle) hostCalls.push_back("idle");
+    return 0;
+}
+
+class TestEffect : public AudioEffectX {
+public:
+    TestEffect() : AudioEffectX(recordingHost, 0, 4) {}
+    void processReplacing(float**, float**, VstInt32) override {}
+};
+
+// A minimal editor: a frame with one switch, made at open and destroyed at close.
+class TestEditor : public AEffGUIEditor, public CControlListener {
+public:
+    explicit TestEditor(AudioEffect* owner) : AEffGUIEditor(owner) {
+        rect.right = 60;
+        rect.bottom = 30;
+    }
+    bool open(void* parent) override {
+        AEffGUIEditor::open(parent);
+        frame = new CFrame(CRect(0, 0, 60, 30), nullptr, this);
+        auto* strip = new CBitmap(40, 60);
+        sw = new CHorizontalSwitch(CRect(0, 0, 40, 30), this, 2, 2, 30, 2, strip);
+        strip->forget();
+        frame->addView(sw);
+        return true;
+    }
+    void close() override {
+        if (frame != nullptr) frame->forget();
+        frame = nullptr;
+        sw = nullptr;
+        AEffGUIEditor::close();
+    }
+    void valueChanged(CDrawContext*, CControl* control) override { hostCalls.push_back("changed " + std::to_string(control->getTag())); }
+    CHorizontalSwitch* sw = nullptr;
+};
+
+class GuiEditorTest : public ::testing::Test {
+protected:
+    GuiEditorTest() {
+        hostCalls.clear();
+        ferrox::os::setTickCountSourceForTesting(fakeTicks);
+        effect = new TestEffect();
+        editor = new TestEditor(effect);
+    }
+    ~GuiEditorTest() override {
+        editor->close();
+        delete effect;  // deletes its editor
+        ferrox::os::setTickCountSourceForTesting(nullptr);
+    }
+    TestEffect* effect;
+    TestEditor* editor;
+};
+
+TEST_F(GuiEditorTest, RegistersWithTheEffectAndReportsItsRect) {
+    EXPECT_EQ(effect->getEditor(), editor);
+    EXPECT_NE(effect->getAeffect()->flags & effFlagsHasEditor, 0);
+    ERect* r = nullptr;
+    ASSERT_TRUE(editor->getRect(&r));
+    EXPECT_EQ(r->right, 60);
+    EXPECT_EQ(r->bottom, 30);
+    EXPECT_FALSE(editor->getRect(nullptr));
+}
+
+TEST_F(GuiEditorTest, ControlEditsReachTheHostWithTheirTag) {
+    ASSERT_TRUE(editor->open(nullptr));
+    editor->idle();
+    CPoint p(30, 5);
+    editor->getFrame()->onMouseDown(p, kLButton);
+    editor->getFrame()->onMouseUp(p, 0);
+    EXPECT_EQ(hostCalls, (std::vector<std::string>{"begin 2", "changed 2", "end 2"}));
+    EXPECT_FLOAT_EQ(editor->sw->getValue(), 1.f);
+}
+
+TEST_F(GuiEditorTest, IdleWorkDuringADragIsPassedOnAtMostEvery50Ms) {
+    struct Step {
+        std::uint32_t now;
+        bool passed;
+    };
+    const Step steps[] = {{1000, false}, {1049, false}, {1050, true}, {1080, false}, {1100, true},
+                          {0xfffffff0u, true}, {20, false}, {40, true}};  // across the wrap: 36, then 56 ms
+    for (const Step& s : steps) {
+        fakeNow = s.now;
+        hostCalls.clear();
+        editor->doIdleStuff();
+        EXPECT_EQ(hostCalls.size(), s.passed ? 1u : 0u) << s.now;
+    }
+}
+
+TEST_F(GuiEditorTest, HostIdleRedrawsAndKeysGoToTheFrame) {
+    VstKeyCode key{0, VKEY_UP, 0};
+    EXPECT_FALSE(editor->onKeyDown(key)) << "closed";
+    ASSERT_TRUE(editor->open(nullptr));
+    editor->idle();
+    EXPECT_FALSE(editor->sw->isDirty()) << "host idle drew the dirty views";
+    editor->sw->setValue(1.f);
+    editor->idle();
+    EXPECT_FALSE(editor->sw->isDirty());
+    VstKeyCode up{0, VKEY_UP, 0};
+    EXPECT_FALSE(editor->onKeyDown(up)) << "no control has the focus";
+    EXPECT_TRUE(editor->setKnobMode(kLinearMode));
+    EXPECT_EQ(editor->getKnobMode(), kLinearMode);
+}
+
+}  // namespace
