@@ -27,6 +27,26 @@ inline double fromBits(std::uint64_t b) {
     return v;
 }
 
+// P(t) by Estrin's scheme: the same operations as Horner's give or take three, but a dependency chain of
+// five multiply-adds instead of ten, so that successive values overlap in the pipeline. The vector forms
+// repeat this order exactly.
+static_assert(kDegree == 10, "the evaluation scheme is written out for degree 10");
+
+inline double polynomial(const double* c, double t) {
+    const double t2 = t * t;
+    const double t4 = t2 * t2;
+    const double t8 = t4 * t4;
+    const double e0 = c[0] + c[1] * t;
+    const double e1 = c[2] + c[3] * t;
+    const double e2 = c[4] + c[5] * t;
+    const double e3 = c[6] + c[7] * t;
+    const double e4 = c[8] + c[9] * t;
+    const double f0 = e0 + t2 * e1;
+    const double f1 = e2 + t2 * e3;
+    const double f2 = e4 + t2 * c[10];
+    return (f0 + t4 * f1) + t8 * f2;
+}
+
 }  // namespace erf_detail
 
 // erf(x) for every double: odd (erf(-0) = -0), exactly +-1 from |x| of about 5.9216 on (and for +-Inf),
@@ -36,11 +56,10 @@ inline double erf(double x) {
     if (x != x) return x + x;
     const std::uint64_t bits = bitsOf(x);
     double a = fromBits(bits & ~kSignBit);
-    if (!(a < kClamp)) a = kClamp;  // everything from 6 on, Inf included, lands on the row of exact 1
+    if (!(a < kSaturation)) a = kClamp;  // from where erf rounds to 1 on, Inf included: the row of exact 1
     const double* row = kTable[static_cast<int>(a * kStepsPerUnit)];
     const double t = a - row[kM];
-    double p = row[kC0 + kDegree];
-    for (int j = kDegree - 1; j >= 0; --j) p = row[kC0 + j] + t * p;
+    const double p = polynomial(row + kC0, t);
     const double r = row[kH] + (row[kS] * a + p);
     return fromBits(bitsOf(r) | (bits & kSignBit));
 }

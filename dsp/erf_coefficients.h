@@ -9,7 +9,8 @@ namespace ferrox::erf_detail {
 constexpr int kDegree = 10;
 constexpr int kIntervals = 48;  // the row after the last is the saturation row
 constexpr double kStepsPerUnit = 8.0;
-constexpr double kClamp = 6.0;  // erf rounds to 1 well below this
+constexpr double kSaturation = 0x1.7afb48dc96627p+2;  // 5.921587195794507: erf rounds to 1 from here on
+constexpr double kClamp = 6.0;  // what |x| >= kSaturation is replaced by: the row of exact 1
 constexpr int kM = 0;
 constexpr int kH = 1;
 constexpr int kS = 2;

@@ -1,5 +1,5 @@
-// Two-lane SSE2 form of ferrox::erf, bit-identical to the scalar form: the same table row per lane and
-// the same operations in the same order.
+// Two-lane SSE2 form of ferrox::erf, bit-identical to the scalar form: each lane reads its own table row
+// and goes through the operations of erf() in the same order.
 #pragma once
 
 #if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
@@ -11,30 +11,43 @@
 
 namespace ferrox {
 
+namespace erf_detail {
+
+// Column C of two table rows as one pair of lanes (SSE2 has no gather).
+template <int C>
+inline __m128d column(const double* row0, const double* row1) {
+    return _mm_loadh_pd(_mm_load_sd(row0 + C), row1 + C);
+}
+
+// C[K] + C[K+1]*t of both rows
+template <int K>
+inline __m128d linear(const double* row0, const double* row1, __m128d t) {
+    return _mm_add_pd(column<kC0 + K>(row0, row1), _mm_mul_pd(column<kC0 + K + 1>(row0, row1), t));
+}
+
+}  // namespace erf_detail
+
 inline __m128d erf2(__m128d x) {
     using namespace erf_detail;
     const __m128d signMask = _mm_set1_pd(-0.0);
-    // min returns its second operand for NaN, so NaN lanes read a valid row; they are replaced at the end.
-    const __m128d a = _mm_min_pd(_mm_andnot_pd(signMask, x), _mm_set1_pd(kClamp));
+    // |x| < kSaturation ? |x| : kClamp, as in erf(); NaN lanes read the last row and are replaced at the end
+    const __m128d magnitude = _mm_andnot_pd(signMask, x);
+    const __m128d below = _mm_cmplt_pd(magnitude, _mm_set1_pd(kSaturation));
+    const __m128d a = _mm_or_pd(_mm_and_pd(below, magnitude), _mm_andnot_pd(below, _mm_set1_pd(kClamp)));
     const __m128i index = _mm_cvttpd_epi32(_mm_mul_pd(a, _mm_set1_pd(kStepsPerUnit)));
     const double* row0 = kTable[_mm_cvtsi128_si32(index)];
     const double* row1 = kTable[_mm_cvtsi128_si32(_mm_shuffle_epi32(index, 1))];
 
-    // No gather in SSE2: load the same pair of columns from both rows and transpose.
-    __m128d lo[kRowLength / 2];
-    __m128d hi[kRowLength / 2];
-    for (int j = 0; j < kRowLength / 2; ++j) {
-        const __m128d p0 = _mm_load_pd(row0 + 2 * j);
-        const __m128d p1 = _mm_load_pd(row1 + 2 * j);
-        lo[j] = _mm_unpacklo_pd(p0, p1);
-        hi[j] = _mm_unpackhi_pd(p0, p1);
-    }
-    const auto column = [&](int c) { return (c % 2 == 0) ? lo[c / 2] : hi[c / 2]; };
-
-    const __m128d t = _mm_sub_pd(a, column(kM));
-    __m128d p = column(kC0 + kDegree);
-    for (int j = kDegree - 1; j >= 0; --j) p = _mm_add_pd(column(kC0 + j), _mm_mul_pd(t, p));
-    __m128d r = _mm_add_pd(column(kH), _mm_add_pd(_mm_mul_pd(column(kS), a), p));
+    const __m128d t = _mm_sub_pd(a, column<kM>(row0, row1));
+    // polynomial() of erf.h
+    const __m128d t2 = _mm_mul_pd(t, t);
+    const __m128d t4 = _mm_mul_pd(t2, t2);
+    const __m128d t8 = _mm_mul_pd(t4, t4);
+    const __m128d f0 = _mm_add_pd(linear<0>(row0, row1, t), _mm_mul_pd(t2, linear<2>(row0, row1, t)));
+    const __m128d f1 = _mm_add_pd(linear<4>(row0, row1, t), _mm_mul_pd(t2, linear<6>(row0, row1, t)));
+    const __m128d f2 = _mm_add_pd(linear<8>(row0, row1, t), _mm_mul_pd(t2, column<kC0 + 10>(row0, row1)));
+    const __m128d p = _mm_add_pd(_mm_add_pd(f0, _mm_mul_pd(t4, f1)), _mm_mul_pd(t8, f2));
+    __m128d r = _mm_add_pd(column<kH>(row0, row1), _mm_add_pd(_mm_mul_pd(column<kS>(row0, row1), a), p));
 
     r = _mm_or_pd(r, _mm_and_pd(x, signMask));
     const __m128d isNan = _mm_cmpunord_pd(x, x);

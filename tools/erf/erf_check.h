@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dsp/erf.h"
+#include "dsp/erf_paths.h"
 #include "dsp/erf_sse2.h"
 
 namespace ferrox::erf_check {
@@ -111,28 +112,38 @@ inline void compareScalar(double x, double ours, Stats& s) {
     }
 }
 
-// Checks a batch: the scalar form against the reference, and erfArray and erf2 against the scalar form
-// bit for bit (the array form over the whole batch and over an odd-length part, for its tail).
+// Checks a batch: the scalar form against the reference, and every vector form against the scalar form
+// bit for bit: erf2, erfArray, and each path of erfArray, over the whole batch and over an odd-length
+// part of it (for the tails).
 inline void checkBatch(const std::vector<double>& in, Stats& s) {
     const int n = static_cast<int>(in.size());
-    std::vector<double> scalar(in.size()), array(in.size());
+    std::vector<double> scalar(in.size());
     for (int i = 0; i < n; ++i) scalar[i] = ferrox::erf(in[i]);
-    ferrox::erfArray(in.data(), array.data(), n);
-    const int odd = n > 1 ? n - 1 - (n % 2 == 0 ? 0 : 1) : n;  // an odd count when n > 1
-    std::vector<double> tail(in.size(), 0.0);
-    ferrox::erfArray(in.data() + (n - odd), tail.data() + (n - odd), odd);
+
+    using ArrayForm = void (*)(const double*, double*, int);
+    std::vector<ArrayForm> forms = {ferrox::erfArray, ferrox::erf_detail::erfArrayBaseline};
+    if (ferrox::erf_detail::avx2Available()) forms.push_back(ferrox::erf_detail::erfArrayAvx2);
+    const int odd = (n % 2 == 1) ? n : n - 1;  // the last `odd` inputs
+    std::vector<std::uint8_t> mismatch(in.size(), 0);
+    std::vector<double> out(in.size());
+    for (ArrayForm form : forms) {
+        form(in.data(), out.data(), n);
+        for (int i = 0; i < n; ++i) mismatch[i] |= bits(out[i]) != bits(scalar[i]);
+        std::fill(out.begin(), out.end(), 0.0);
+        form(in.data() + (n - odd), out.data() + (n - odd), odd);
+        for (int i = n - odd; i < n; ++i) mismatch[i] |= bits(out[i]) != bits(scalar[i]);
+    }
+#if defined(FERROX_ERF_HAS_SSE2)
+    for (int i = 0; i + 1 < n; i += 2) {
+        double two[2];
+        _mm_storeu_pd(two, ferrox::erf2(_mm_set_pd(in[i + 1], in[i])));
+        mismatch[i] |= bits(two[0]) != bits(scalar[i]);
+        mismatch[i + 1] |= bits(two[1]) != bits(scalar[i + 1]);
+    }
+#endif
     for (int i = 0; i < n; ++i) {
         compareScalar(in[i], scalar[i], s);
-        bool same = bits(array[i]) == bits(scalar[i]);
-        if (i >= n - odd) same = same && bits(tail[i]) == bits(scalar[i]);
-#if defined(FERROX_ERF_HAS_SSE2)
-        if (i + 1 < n && i % 2 == 0) {
-            double two[2];
-            _mm_storeu_pd(two, ferrox::erf2(_mm_set_pd(in[i + 1], in[i])));
-            same = same && bits(two[0]) == bits(scalar[i]) && bits(two[1]) == bits(scalar[i + 1]);
-        }
-#endif
-        if (!same) {
+        if (mismatch[i]) {
             ++s.vectorMismatch;
             if (std::isnan(s.firstMismatchInput)) s.firstMismatchInput = in[i];
         }
