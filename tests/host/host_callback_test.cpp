@@ -1,6 +1,8 @@
 // The host callback that every loaded plug-in talks to.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "host/host_callback.h"
 
 namespace ferrox {
@@ -48,6 +50,29 @@ TEST(HostCallback, RecordStaysBoundedAndCountsWhatItDrops) {
     }
     EXPECT_EQ(takeHostEvents().size(), kMaxHostEvents);
     EXPECT_EQ(droppedHostEvents() - droppedBefore, 5u);
+}
+
+// An editor automates from the user-interface thread while the audio thread may call back too.
+TEST(HostCallback, RecordsCallsFromTwoThreadsWithoutLosingAny) {
+    takeHostEvents();
+    constexpr int kPerThread = 5000;
+    auto automate = [](VstInt32 index) {
+        for (int i = 0; i < kPerThread; ++i) {
+            hostCallback(nullptr, audioMasterAutomate, index, 0, nullptr, static_cast<float>(i));
+        }
+    };
+    std::thread a(automate, 1);
+    std::thread b(automate, 2);
+    a.join();
+    b.join();
+    float next[3] = {0.0f, 0.0f, 0.0f};
+    const std::vector<HostEvent> events = takeHostEvents();
+    ASSERT_EQ(events.size(), 2u * kPerThread);
+    for (const HostEvent& e : events) {
+        ASSERT_TRUE(e.index == 1 || e.index == 2);
+        EXPECT_EQ(e.value, next[e.index]);  // each thread's events keep their order
+        next[e.index] += 1.0f;
+    }
 }
 
 }  // namespace
