@@ -1,0 +1,235 @@
+// The X11 back-end: a frame in a child window of a "host" window shows what the headless frame
+// renders, and synthetic input (XTest) reaches its controls when the frame's idle reads it.
+// Runs on $DISPLAY, or on an Xvfb server of its own when none is set.
+#include <gtest/gtest.h>
+// After gtest: Xlib defines macros (None, Bool, Status) that collide with it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/gui/vstgui.h"
+
+using namespace VSTGUI;
+
+namespace {
+
+pid_t xvfbPid = 0;
+
+// Starts Xvfb on a free display number when no display is given.
+void ensureDisplay() {
+    const char* given = std::getenv("DISPLAY");
+    if (given != nullptr && *given != '\0') return;
+    for (int number = 120 + getpid() % 250; number < 600; ++number) {
+        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+        struct stat info {};
+        if (stat(lock.c_str(), &info) == 0) continue;
+        const std::string name = ":" + std::to_string(number);
+        xvfbPid = fork();
+        if (xvfbPid == 0) {
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+        for (int i = 0; i < 100; ++i) {
+            if (waitpid(xvfbPid, nullptr, WNOHANG) != 0) break;  // it exited: the number was taken
+            if (stat(socket.c_str(), &info) == 0) {
+                setenv("DISPLAY", name.c_str(), 1);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(xvfbPid, SIGTERM);
+        waitpid(xvfbPid, nullptr, 0);
+        xvfbPid = 0;
+    }
+}
+
+// A film strip of 97 frames of 60 x 60, frame k a colour of its own; a two-frame switch strip.
+CBitmap* knobStrip() {
+    auto* strip = new CBitmap(60, 60 * 97);
+    for (int k = 0; k < 97; ++k)
+        for (int i = 0; i < 60 * 60; ++i) {
+            const int x = i % 60, y = i / 60;
+            const bool ring = (x - 30) * (x - 30) + (y - 30) * (y - 30) < 900;
+            strip->getPixels()[k * 3600 + i] =
+                ring ? 0xff000000u | static_cast<std::uint32_t>(k * 2) << 16 | 0x3000u | static_cast<std::uint32_t>(255 - k) : 0u;
+        }
+    return strip;
+}
+
+CBitmap* switchStrip() {
+    auto* strip = new CBitmap(40, 60);
+    for (int i = 0; i < 40 * 60; ++i) strip->getPixels()[i] = i < 40 * 30 ? 0xff802020u : 0xff20c040u;
+    return strip;
+}
+
+// The same controls on any frame.
+struct Panel {
+    explicit Panel(void* parent) : frame(new CFrame(CRect(0, 0, 200, 100), parent, nullptr)) {
+        auto* ground = new CBitmap(200, 100);
+        for (int i = 0; i < 200 * 100; ++i) ground->getPixels()[i] = 0xff000000u | static_cast<std::uint32_t>(i % 200) << 8 | 0x40u;
+        frame->setBackground(ground);
+        ground->forget();
+        CBitmap* k = knobStrip();
+        knob = new CAnimKnob(CRect(10, 10, 70, 70), nullptr, 0, 97, 60, k);
+        k->forget();
+        knob->setValue(0.25f);
+        knob->setWheelInc(0.125f);
+        CBitmap* s = switchStrip();
+        toggle = new CHorizontalSwitch(CRect(100, 10, 140, 40), nullptr, 1, 2, 30, 2, s);
+        s->forget();
+        text = new CTextEdit(CRect(100, 60, 160, 75), nullptr, 2, "abc");
+        frame->addView(knob);
+        frame->addView(toggle);
+        frame->addView(text);
+    }
+    ~Panel() { frame->forget(); }
+    CFrame* frame;
+    CAnimKnob* knob;
+    CHorizontalSwitch* toggle;
+    CTextEdit* text;
+};
+
+class X11WindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ensureDisplay(); }
+    static void TearDownTestSuite() {
+        if (xvfbPid > 0) {
+            kill(xvfbPid, SIGTERM);
+            waitpid(xvfbPid, nullptr, 0);
+            xvfbPid = 0;
+        }
+    }
+
+    void SetUp() override {
+        display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr) << "no X display (install xvfb)";
+        int event = 0, error = 0, major = 0, minor = 0;
+        ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor)) << "no XTest extension";
+        host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0);
+        XMapWindow(display, host);
+        XSync(display, False);
+        panel = std::make_unique<Panel>(reinterpret_cast<void*>(static_cast<std::uintptr_t>(host)));
+        child = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(panel->frame->getSystemWindow()));
+        ASSERT_NE(child, 0u) << "the child window was not made";
+    }
+    void TearDown() override {
+        panel.reset();
+        if (display != nullptr) {
+            XDestroyWindow(display, host);
+            XCloseDisplay(display);
+        }
+    }
+
+    // Runs the frame's idle (as the host's idle would) until done() or two seconds pass.
+    bool idleUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 200; ++i) {
+            XSync(display, False);
+            panel->frame->idle();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    // Pixels of the child window that differ from the frame's surface (0 = identical).
+    int screenDifferences() {
+        XImage* shot = XGetImage(display, child, 0, 0, 200, 100, AllPlanes, ZPixmap);
+        if (shot == nullptr) return -1;
+        int differ = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const std::uint32_t want = panel->frame->getPixels()[y * 200 + x] & 0xffffffu;
+                if ((XGetPixel(shot, x, y) & 0xffffffu) != want) ++differ;
+            }
+        XDestroyImage(shot);
+        return differ;
+    }
+    void moveTo(int x, int y) {
+        int rootX = 0, rootY = 0;
+        ::Window unused;
+        XTranslateCoordinates(display, child, DefaultRootWindow(display), x, y, &rootX, &rootY, &unused);
+        XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
+        XSync(display, False);
+    }
+    void button(unsigned int which, bool down) {
+        XTestFakeButtonEvent(display, which, down ? True : False, CurrentTime);
+        XSync(display, False);
+    }
+    void key(KeySym sym) {
+        const KeyCode code = XKeysymToKeycode(display, sym);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XSync(display, False);
+    }
+
+    Display* display = nullptr;
+    ::Window host = 0;
+    ::Window child = 0;
+    std::unique_ptr<Panel> panel;
+};
+
+TEST_F(X11WindowTest, WindowShowsTheHeadlessRender) {
+    Panel headless(nullptr);
+    headless.frame->updateDirtyViews();
+    ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; })) << screenDifferences() << " pixels differ";
+    for (int i = 0; i < 200 * 100; ++i) ASSERT_EQ(panel->frame->getPixels()[i], headless.frame->getPixels()[i]) << i;
+    // A changed value is drawn and presented again at the next idle.
+    panel->knob->setValue(0.75f);
+    headless.knob->setValue(0.75f);
+    headless.frame->updateDirtyViews();
+    ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0 && !panel->knob->isDirty(); }));
+    for (int i = 0; i < 200 * 100; ++i) ASSERT_EQ(panel->frame->getPixels()[i], headless.frame->getPixels()[i]) << i;
+}
+
+TEST_F(X11WindowTest, SyntheticMouseAndKeysChangeTheControls) {
+    ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
+    // A click on the right half of the switch.
+    moveTo(130, 20);
+    button(1, true);
+    button(1, false);
+    EXPECT_TRUE(idleUntil([&] { return panel->toggle->getValue() == 1.f; })) << panel->toggle->getValue();
+    // A drag on the knob: 50 pixels right of the press, the toolkit's linear drag (200 per range).
+    moveTo(40, 40);
+    button(1, true);
+    moveTo(90, 40);
+    EXPECT_TRUE(idleUntil([&] { return panel->knob->getValue() == 0.5f; })) << panel->knob->getValue();
+    button(1, false);
+    EXPECT_TRUE(idleUntil([&] { return panel->frame->getMouseDownView() == nullptr; }));
+    // A wheel notch away from the user over the knob.
+    moveTo(40, 40);
+    button(4, true);
+    button(4, false);
+    EXPECT_TRUE(idleUntil([&] { return panel->knob->getValue() == 0.625f; })) << panel->knob->getValue();
+    // The text field opens in place; typed keys edit it and Enter ends the edit.
+    moveTo(130, 67);
+    button(1, true);
+    button(1, false);
+    ASSERT_TRUE(idleUntil([&] { return panel->text->isEditing(); }));
+    key(XK_BackSpace);
+    key(XK_6);
+    key(XK_Return);
+    EXPECT_TRUE(idleUntil([&] { return !panel->text->isEditing(); }));
+    EXPECT_EQ(panel->text->getTextString(), "ab6");
+    // And the window shows the result.
+    EXPECT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
+}
+
+TEST_F(X11WindowTest, UnknownParentWindowGivesNoWindow) {
+    CFrame* orphan = new CFrame(CRect(0, 0, 10, 10), reinterpret_cast<void*>(std::uintptr_t{0x7ffffff}), nullptr);
+    EXPECT_EQ(orphan->getSystemWindow(), nullptr);
+    orphan->idle();  // draws to memory only
+    orphan->forget();
+}
+
+}  // namespace
