@@ -3,6 +3,8 @@
 // that every effect shares (sample rate, block size, program, editor).
 #pragma once
 
+#include <atomic>
+
 #include "platform/vst/aeffect.h"
 
 class AEffEditor;
@@ -46,9 +48,9 @@ public:
     virtual VstInt32 getChunk(void** /*data*/, bool /*isPreset*/) { return 0; }
     virtual VstInt32 setChunk(void* /*data*/, VstInt32 /*byteSize*/, bool /*isPreset*/) { return 0; }
 
-    virtual void setSampleRate(float rate) { sampleRate = rate; }
+    virtual void setSampleRate(float rate) { sampleRate.store(rate, std::memory_order_relaxed); }
     virtual void setBlockSize(VstInt32 size) { blockSize = size; }
-    float getSampleRate() const { return sampleRate; }
+    float getSampleRate() const { return sampleRate.load(std::memory_order_relaxed); }
     VstInt32 getBlockSize() const { return blockSize; }
 
     // The effect takes ownership; a non-null editor sets effFlagsHasEditor, a null one clears it.
@@ -85,7 +87,8 @@ protected:
 
     audioMasterCallback audioMaster;
     AEffEditor* editor = nullptr;
-    float sampleRate = 44100.0f;
+    // Read by filter redesigns on whichever thread sets a parameter, so one word written whole.
+    std::atomic<float> sampleRate{44100.0f};
     VstInt32 blockSize = 1024;
     VstInt32 numPrograms;
     VstInt32 numParams;
