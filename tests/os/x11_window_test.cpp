@@ -30,28 +30,39 @@ pid_t xvfbPid = 0;
 void ensureDisplay() {
     const char* given = std::getenv("DISPLAY");
     if (given != nullptr && *given != '\0') return;
-    for (int number = 120 + getpid() % 250; number < 600; ++number) {
+    int attempts = 0;
+    for (int number = 120 + getpid() % 250; number < 600 && attempts < 5; ++number) {
         const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
         struct stat info {};
         if (stat(lock.c_str(), &info) == 0) continue;
+        ++attempts;
         const std::string name = ":" + std::to_string(number);
         xvfbPid = fork();
+        if (xvfbPid < 0) {
+            xvfbPid = 0;
+            return;
+        }
         if (xvfbPid == 0) {
             execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
             _exit(127);
         }
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
         for (int i = 0; i < 100; ++i) {
-            if (waitpid(xvfbPid, nullptr, WNOHANG) != 0) break;  // it exited: the number was taken
+            if (waitpid(xvfbPid, nullptr, WNOHANG) != 0) {  // it exited: the number was taken
+                xvfbPid = 0;
+                break;
+            }
             if (stat(socket.c_str(), &info) == 0) {
                 setenv("DISPLAY", name.c_str(), 1);
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        kill(xvfbPid, SIGTERM);
-        waitpid(xvfbPid, nullptr, 0);
-        xvfbPid = 0;
+        if (xvfbPid > 0) {  // never came up
+            kill(xvfbPid, SIGTERM);
+            waitpid(xvfbPid, nullptr, 0);
+            xvfbPid = 0;
+        }
     }
 }
 
