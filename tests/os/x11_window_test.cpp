@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/gui/vstgui.h"
+#include "tests/os/test_panel.h"
 
 using namespace VSTGUI;
 
@@ -66,51 +67,7 @@ void ensureDisplay() {
     }
 }
 
-// A film strip of 97 frames of 60 x 60, frame k a colour of its own; a two-frame switch strip.
-CBitmap* knobStrip() {
-    auto* strip = new CBitmap(60, 60 * 97);
-    for (int k = 0; k < 97; ++k)
-        for (int i = 0; i < 60 * 60; ++i) {
-            const int x = i % 60, y = i / 60;
-            const bool ring = (x - 30) * (x - 30) + (y - 30) * (y - 30) < 900;
-            strip->getPixels()[k * 3600 + i] =
-                ring ? 0xff000000u | static_cast<std::uint32_t>(k * 2) << 16 | 0x3000u | static_cast<std::uint32_t>(255 - k) : 0u;
-        }
-    return strip;
-}
-
-CBitmap* switchStrip() {
-    auto* strip = new CBitmap(40, 60);
-    for (int i = 0; i < 40 * 60; ++i) strip->getPixels()[i] = i < 40 * 30 ? 0xff802020u : 0xff20c040u;
-    return strip;
-}
-
-// The same controls on any frame.
-struct Panel {
-    explicit Panel(void* parent) : frame(new CFrame(CRect(0, 0, 200, 100), parent, nullptr)) {
-        auto* ground = new CBitmap(200, 100);
-        for (int i = 0; i < 200 * 100; ++i) ground->getPixels()[i] = 0xff000000u | static_cast<std::uint32_t>(i % 200) << 8 | 0x40u;
-        frame->setBackground(ground);
-        ground->forget();
-        CBitmap* k = knobStrip();
-        knob = new CAnimKnob(CRect(10, 10, 70, 70), nullptr, 0, 97, 60, k);
-        k->forget();
-        knob->setValue(0.25f);
-        knob->setWheelInc(0.125f);
-        CBitmap* s = switchStrip();
-        toggle = new CHorizontalSwitch(CRect(100, 10, 140, 40), nullptr, 1, 2, 30, 2, s);
-        s->forget();
-        text = new CTextEdit(CRect(100, 60, 160, 75), nullptr, 2, "abc");
-        frame->addView(knob);
-        frame->addView(toggle);
-        frame->addView(text);
-    }
-    ~Panel() { frame->forget(); }
-    CFrame* frame;
-    CAnimKnob* knob;
-    CHorizontalSwitch* toggle;
-    CTextEdit* text;
-};
+using ostest::Panel;
 
 class X11WindowTest : public ::testing::Test {
 protected:

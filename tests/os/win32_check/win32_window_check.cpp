@@ -1,0 +1,140 @@
+// The Win32 back-end, run under wine: a frame in a child window of a "host" window shows what the
+// headless frame renders, and window messages for mouse, wheel and keys reach its controls.
+// Prints "PASS name" or "FAIL name: why" per check; the exit code is the number of failures.
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "tests/os/test_panel.h"
+
+using ostest::Panel;
+
+namespace {
+
+int failures = 0;
+
+void check(const char* name, bool ok, const std::string& why = "") {
+    if (ok) {
+        std::printf("PASS %s\n", name);
+    } else {
+        std::printf("FAIL %s: %s\n", name, why.c_str());
+        ++failures;
+    }
+    std::fflush(stdout);
+}
+
+void pumpMessages() {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// Runs the host's part (messages, then the editor idle) until done() or two seconds pass.
+bool idleUntil(Panel& panel, const std::function<bool()>& done) {
+    for (int i = 0; i < 200; ++i) {
+        pumpMessages();
+        panel.frame->idle();
+        if (done()) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+// Pixels of the window that differ from the frame's surface (-1 when nothing could be read).
+int screenDifferences(Panel& panel) {
+    HWND child = static_cast<HWND>(panel.frame->getSystemWindow());
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = Panel::kWidth;
+    info.bmiHeader.biHeight = -Panel::kHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP shot = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (shot == nullptr) return -1;
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ previous = SelectObject(memory, shot);
+    HDC window = GetDC(child);
+    BitBlt(memory, 0, 0, Panel::kWidth, Panel::kHeight, window, 0, 0, SRCCOPY);
+    ReleaseDC(child, window);
+    GdiFlush();
+    int differ = 0;
+    const auto* got = static_cast<const std::uint32_t*>(bits);
+    for (int i = 0; i < Panel::kWidth * Panel::kHeight; ++i)
+        if ((got[i] & 0xffffffu) != (panel.frame->getPixels()[i] & 0xffffffu)) ++differ;
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    DeleteObject(shot);
+    return differ;
+}
+
+LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
+
+}  // namespace
+
+int main() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "FerroxCheckHost";
+    RegisterClassA(&wc);
+    HWND host = CreateWindowExA(0, wc.lpszClassName, "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 320, 240,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+    check("host window", host != nullptr, "CreateWindowEx failed");
+    if (host == nullptr) return failures;
+
+    Panel panel(host);
+    HWND child = static_cast<HWND>(panel.frame->getSystemWindow());
+    check("child window", child != nullptr && GetParent(child) == host, "no child window of the host");
+    if (child == nullptr) return failures;
+
+    Panel headless(nullptr);
+    headless.frame->updateDirtyViews();
+    const bool shown = idleUntil(panel, [&] { return screenDifferences(panel) == 0; });
+    bool same = true;
+    for (int i = 0; i < Panel::kWidth * Panel::kHeight; ++i)
+        same = same && panel.frame->getPixels()[i] == headless.frame->getPixels()[i];
+    check("window shows the headless render", shown && same,
+          std::to_string(screenDifferences(panel)) + " pixels differ on screen, surfaces " + (same ? "equal" : "differ"));
+
+    SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, at(130, 20));
+    SendMessageA(child, WM_LBUTTONUP, 0, at(130, 20));
+    check("click sets the switch", idleUntil(panel, [&] { return panel.toggle->getValue() == 1.f; }),
+          "value " + std::to_string(panel.toggle->getValue()));
+    check("capture released after the click", GetCapture() != child, "the window still has the mouse");
+
+    SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, at(40, 40));
+    const bool captured = GetCapture() == child;
+    SendMessageA(child, WM_MOUSEMOVE, MK_LBUTTON, at(90, 40));
+    SendMessageA(child, WM_LBUTTONUP, 0, at(90, 40));
+    check("mouse captured during a drag", captured, "no capture while the button was held");
+    check("drag turns the knob", idleUntil(panel, [&] { return panel.knob->getValue() == 0.5f; }),
+          "value " + std::to_string(panel.knob->getValue()));
+
+    POINT screen{40, 40};
+    ClientToScreen(child, &screen);
+    SendMessageA(child, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(screen.x, screen.y));
+    check("wheel steps the knob", idleUntil(panel, [&] { return panel.knob->getValue() == 0.625f; }),
+          "value " + std::to_string(panel.knob->getValue()));
+
+    SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, at(130, 67));
+    SendMessageA(child, WM_LBUTTONUP, 0, at(130, 67));
+    const bool editing = panel.text->isEditing();
+    SendMessageA(child, WM_KEYDOWN, VK_BACK, 0);
+    SendMessageA(child, WM_CHAR, '6', 0);
+    SendMessageA(child, WM_KEYDOWN, VK_RETURN, 0);
+    check("text field edits in place", editing && !panel.text->isEditing() && panel.text->getTextString() == "ab6",
+          "text '" + panel.text->getTextString() + "'");
+
+    check("window shows the changes", idleUntil(panel, [&] { return screenDifferences(panel) == 0; }),
+          std::to_string(screenDifferences(panel)) + " pixels differ");
+
+    DestroyWindow(host);
+    std::printf("%d failed\n", failures);
+    return failures;
+}
