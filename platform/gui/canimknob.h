@@ -8,7 +8,7 @@
 namespace VSTGUI {
 
 class CAnimKnob : public CKnob {
-public:
+  public:
     CAnimKnob(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
               CCoord heightOfOneImage, CBitmap* background, const CPoint& offset = CPoint(0, 0));
     ~CAnimKnob() override;
@@ -24,7 +24,7 @@ public:
     long getNumSubPixmaps() const { return subPixmaps; }
     CCoord getHeightOfOneImage() const { return heightOfOneImage; }
 
-private:
+  private:
     long subPixmaps;
     CCoord heightOfOneImage;
     bool inverseBitmap = false;

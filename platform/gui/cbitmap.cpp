@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "platform/gui/cdrawcontext.h"
-#include "platform/os/resource_lookup.h"
 #include "platform/gui/stb_image_decode.h"
+#include "platform/os/resource_lookup.h"
 
 namespace VSTGUI {
 
@@ -50,7 +50,8 @@ bool CBitmap::loadFromResource(long id) {
     if (ferrox::os::loadPlainBitmap(static_cast<int>(id), plain)) {
         width = plain.width;
         height = plain.height;
-        pixels.assign(plain.pixels, plain.pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        pixels.assign(plain.pixels,
+                      plain.pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         delete[] plain.pixels;
         alpha = false;
         return true;

@@ -15,7 +15,7 @@ namespace VSTGUI {
 class CDrawContext;
 
 class CBitmap : public CReferenceCounter {
-public:
+  public:
     // Loads resource `resourceId` (see loadFromResource); empty (0 x 0) when there is none.
     explicit CBitmap(long resourceId);
     // A blank image of the given size, every pixel transparent black, with alpha.
@@ -42,8 +42,7 @@ public:
     // As draw, but pixels of the transparent colour are skipped and all others copied.
     void drawTransparent(CDrawContext* context, const CRect& dest, const CPoint& offset = CPoint(0, 0));
     // As draw with the whole image faded by alpha (255 = draw).
-    void drawAlphaBlend(CDrawContext* context, const CRect& dest, const CPoint& offset,
-                        unsigned char alpha);
+    void drawAlphaBlend(CDrawContext* context, const CRect& dest, const CPoint& offset, unsigned char alpha);
 
     void setTransparentColor(const CColor& color) { transparentColor = color; }
     CColor getTransparentColor() const { return transparentColor; }
@@ -55,7 +54,7 @@ public:
     // How many bitmaps exist now (for leak checks in tests).
     static int liveCount();
 
-private:
+  private:
     void clear();
 
     CCoord width = 0;

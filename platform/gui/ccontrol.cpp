@@ -14,7 +14,8 @@ CControl::CControl(const CRect& rect, CControlListener* controlListener, long co
 CControl::~CControl() = default;
 
 bool CControl::isDirty() const {
-    return CView::isDirty() || currentValue.load(std::memory_order_relaxed) != drawnValue.load(std::memory_order_relaxed);
+    return CView::isDirty() ||
+           currentValue.load(std::memory_order_relaxed) != drawnValue.load(std::memory_order_relaxed);
 }
 
 void CControl::setDirty(bool dirtyNow) {

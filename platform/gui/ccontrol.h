@@ -13,7 +13,7 @@
 namespace VSTGUI {
 
 class CControl : public CView {
-public:
+  public:
     CControl(const CRect& size, CControlListener* listener = nullptr, long tag = 0,
              CBitmap* background = nullptr);
     ~CControl() override;
@@ -51,7 +51,7 @@ public:
     // The value recorded at the last setDirty(false) (what was drawn last).
     float getOldValue() const { return drawnValue.load(std::memory_order_relaxed); }
 
-protected:
+  protected:
     // When a modifier is held, offers the click to the listener (controlModifierClicked); true when
     // the listener took it and the control must ignore the click.
     bool modifierClickTaken(CDrawContext* context, long buttons);
@@ -60,7 +60,7 @@ protected:
     // The frame's drawing context, or null when the control is not on a frame.
     CDrawContext* frameContext() const;
 
-private:
+  private:
     CControlListener* listener;
     long tag;
     std::atomic<float> currentValue{0.f};

@@ -7,7 +7,7 @@ class CControl;
 class CDrawContext;
 
 class CControlListener {
-public:
+  public:
     virtual ~CControlListener() = default;
     // A user change of the control's value (it passed the control's dirty test).
     virtual void valueChanged(CDrawContext* context, CControl* control) = 0;

@@ -46,7 +46,8 @@ CDrawContext::CDrawContext(std::uint32_t* surfacePixels, CCoord surfaceWidth, CC
 
 std::uint32_t CDrawContext::getPixel(CCoord x, CCoord y) const {
     if (x < 0 || y < 0 || x >= width || y >= height || pixels == nullptr) return 0;
-    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
+    return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                  static_cast<std::size_t>(x)];
 }
 
 void CDrawContext::setClipRect(const CRect& clip) {
@@ -112,9 +113,10 @@ void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, 
                 const CCoord x = x0 + gx;
                 if (x < area.left || x >= area.right || cov[gx] == 0) continue;
                 const unsigned a = (cov[gx] * fontAlpha + 127u) / 255u;
-                row[x] = blendOver(packPremultiplied(MakeCColor(fontColor.red, fontColor.green, fontColor.blue,
-                                                                static_cast<unsigned char>(a))),
-                                   row[x]);
+                row[x] =
+                    blendOver(packPremultiplied(MakeCColor(fontColor.red, fontColor.green, fontColor.blue,
+                                                           static_cast<unsigned char>(a))),
+                              row[x]);
             }
         }
         penX += g.advance;

@@ -11,13 +11,13 @@
 namespace VSTGUI {
 
 enum class CBlendMode {
-    kCopy,         // source replaces destination
-    kOver,         // premultiplied "over"
-    kColorKey,     // copy, skipping pixels equal to a key colour
+    kCopy,      // source replaces destination
+    kOver,      // premultiplied "over"
+    kColorKey,  // copy, skipping pixels equal to a key colour
 };
 
 class CDrawContext {
-public:
+  public:
     // Draws into width x height words at pixels (rows top first, stride = width); does not own them.
     CDrawContext(std::uint32_t* pixels, CCoord width, CCoord height);
 
@@ -56,7 +56,7 @@ public:
     void blit(const std::uint32_t* src, CCoord srcWidth, CCoord srcHeight, const CRect& dest,
               const CPoint& offset, CBlendMode mode, unsigned char alpha = 255, std::uint32_t key = 0);
 
-private:
+  private:
     std::uint32_t* pixels;
     CCoord width;
     CCoord height;

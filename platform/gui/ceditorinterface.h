@@ -7,14 +7,14 @@
 namespace VSTGUI {
 
 class CEditorInterface {
-public:
+  public:
     virtual void beginEdit(long tag) = 0;
     virtual void endEdit(long tag) = 0;
     // Lets the host run its idle work while a control is being dragged.
     virtual void doIdleStuff() = 0;
     virtual long getKnobMode() const = 0;
 
-protected:
+  protected:
     ~CEditorInterface() = default;
 };
 

@@ -9,16 +9,18 @@
 
 namespace VSTGUI {
 
-static_assert(long{kLButton} == long{ferrox::os::kInputLeft} && long{kMButton} == long{ferrox::os::kInputMiddle} &&
-                  long{kRButton} == long{ferrox::os::kInputRight} && long{kShift} == long{ferrox::os::kInputShift} &&
-                  long{kControl} == long{ferrox::os::kInputControl} && long{kAlt} == long{ferrox::os::kInputAlt} &&
-                  long{kApple} == long{ferrox::os::kInputApple},
+static_assert(long{kLButton} == long{ferrox::os::kInputLeft} &&
+                  long{kMButton} == long{ferrox::os::kInputMiddle} &&
+                  long{kRButton} == long{ferrox::os::kInputRight} &&
+                  long{kShift} == long{ferrox::os::kInputShift} &&
+                  long{kControl} == long{ferrox::os::kInputControl} &&
+                  long{kAlt} == long{ferrox::os::kInputAlt} && long{kApple} == long{ferrox::os::kInputApple},
               "the back-ends report the toolkit's button flags");
 
 // Turns the window's input into the frame's event entries; input that arrives while other input is
 // being handled (a host idle run from inside a drag) waits in the window's queue.
 class CFrame::WindowBridge final : public ferrox::os::WindowEventSink {
-public:
+  public:
     explicit WindowBridge(CFrame& owner) : frame(owner) {}
 
     void windowMouseDown(int x, int y, long buttons) override {
@@ -37,13 +39,14 @@ public:
         frame.onWheel(CPoint(x, y), notches, buttons);
     }
     void windowKeyDown(int character, int virtualKey, int modifiers) override {
-        VstKeyCode key{character, static_cast<unsigned char>(virtualKey), static_cast<unsigned char>(modifiers)};
+        VstKeyCode key{character, static_cast<unsigned char>(virtualKey),
+                       static_cast<unsigned char>(modifiers)};
         frame.onKeyDown(key);
     }
     void windowFocusLost() override { frame.onFocusLost(); }
     void windowExposed() override { frame.present(CRect(0, 0, frame.getWidth(), frame.getHeight())); }
 
-private:
+  private:
     CFrame& frame;
 };
 
@@ -51,7 +54,8 @@ CFrame::CFrame(const CRect& rect, void* systemWindow, CEditorInterface* frameEdi
     : CView(CRect(0, 0, std::max(0, rect.width()), std::max(0, rect.height()))),
       editor(frameEditor),
       parentWindow(systemWindow),
-      surface(static_cast<std::size_t>(std::max(0, rect.width())) * static_cast<std::size_t>(std::max(0, rect.height())),
+      surface(static_cast<std::size_t>(std::max(0, rect.width())) *
+                  static_cast<std::size_t>(std::max(0, rect.height())),
               0xff000000u),
       context(surface.data(), std::max(0, rect.width()), std::max(0, rect.height())),
       bridge(std::make_unique<WindowBridge>(*this)) {
@@ -103,7 +107,9 @@ CView* CFrame::getView(int index) const {
     return views[static_cast<std::size_t>(index)];
 }
 
-bool CFrame::isChild(const CView* view) const { return std::find(views.begin(), views.end(), view) != views.end(); }
+bool CFrame::isChild(const CView* view) const {
+    return std::find(views.begin(), views.end(), view) != views.end();
+}
 
 void* CFrame::getSystemWindow() const { return window ? window->nativeHandle() : nullptr; }
 

@@ -21,7 +21,7 @@ class HeadlessWindow;
 namespace VSTGUI {
 
 class CFrame : public CView {
-public:
+  public:
     CFrame(const CRect& size, void* systemWindow, CEditorInterface* editor);
     // Forgets every view (the frame's reference), then closes the window.
     ~CFrame() override;
@@ -80,7 +80,7 @@ public:
     // The headless back-end of a frame made without a system window, else null.
     ferrox::os::HeadlessWindow* getHeadlessWindow() const;
 
-private:
+  private:
     class WindowBridge;
 
     CView* viewAt(const CPoint& where) const;

@@ -7,7 +7,7 @@
 namespace VSTGUI {
 
 class CHorizontalSwitch : public CSwitchBase {
-public:
+  public:
     CHorizontalSwitch(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
                       CCoord heightOfOneImage, long maxPositions, CBitmap* background,
                       const CPoint& offset = CPoint(0, 0));
@@ -15,7 +15,7 @@ public:
 
     bool isTypeOf(const char* className) const override;
 
-protected:
+  protected:
     CCoord offsetAlong(const CPoint& where) const override;
     double extent() const override;
 };

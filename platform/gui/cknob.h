@@ -8,9 +8,9 @@
 namespace VSTGUI {
 
 class CKnob : public CControl {
-public:
-    CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
-          CBitmap* handle, const CPoint& offset = CPoint(0, 0));
+  public:
+    CKnob(const CRect& size, CControlListener* listener, long tag, CBitmap* background, CBitmap* handle,
+          const CPoint& offset = CPoint(0, 0));
     ~CKnob() override;
 
     void draw(CDrawContext* context) override;
@@ -30,11 +30,11 @@ public:
     CBitmap* getHandleBitmap() const { return handle; }
     const CPoint& getOffset() const { return offset; }
 
-protected:
+  protected:
     // Steps the value by delta, clamps it, and reports a change between beginEdit and endEdit.
     void stepValue(float delta);
 
-private:
+  private:
     CBitmap* handle = nullptr;
     CPoint offset;
     // Drag state of the toolkit's own linear drag.

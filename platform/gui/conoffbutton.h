@@ -12,7 +12,7 @@ enum COnOffButtonStyle : long {
 };
 
 class COnOffButton : public CControl {
-public:
+  public:
     COnOffButton(const CRect& size, CControlListener* listener, long tag, CBitmap* background,
                  long style = kPreListenerUpdate);
     ~COnOffButton() override;
@@ -23,7 +23,7 @@ public:
 
     long getStyle() const { return style; }
 
-private:
+  private:
     long style;
 };
 

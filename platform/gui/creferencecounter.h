@@ -7,7 +7,7 @@
 namespace VSTGUI {
 
 class CReferenceCounter {
-public:
+  public:
     CReferenceCounter() = default;
     CReferenceCounter(const CReferenceCounter&) = delete;
     CReferenceCounter& operator=(const CReferenceCounter&) = delete;
@@ -19,7 +19,7 @@ public:
     }
     int getNbReference() const { return count.load(std::memory_order_relaxed); }
 
-private:
+  private:
     std::atomic<int> count{1};
 };
 

@@ -21,13 +21,15 @@ CSwitchBase::~CSwitchBase() = default;
 long CSwitchBase::frameForValue(float v) const {
     const float position = std::floor(static_cast<float>(maxPositions - 1) * v + 0.5f);
     if (!(position > 0.f)) return 0;
-    const long index = position < static_cast<float>(subPixmaps - 1) ? static_cast<long>(position) : subPixmaps - 1;
+    const long index =
+        position < static_cast<float>(subPixmaps - 1) ? static_cast<long>(position) : subPixmaps - 1;
     return index < 0 ? 0 : index;
 }
 
 void CSwitchBase::draw(CDrawContext* context) {
     if (getBackground() != nullptr) {
-        const CPoint source(offset.x, offset.y + static_cast<CCoord>(frameForValue(getValue())) * heightOfOneImage);
+        const CPoint source(offset.x,
+                            offset.y + static_cast<CCoord>(frameForValue(getValue())) * heightOfOneImage);
         if (getTransparency())
             getBackground()->drawTransparent(context, size, source);
         else

@@ -8,7 +8,7 @@
 namespace VSTGUI {
 
 class CSwitchBase : public CControl {
-public:
+  public:
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, long buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, long buttons) override;
@@ -21,7 +21,7 @@ public:
     CCoord getHeightOfOneImage() const { return heightOfOneImage; }
     long getMaxPositions() const { return maxPositions; }
 
-protected:
+  protected:
     CSwitchBase(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
                 CCoord heightOfOneImage, long maxPositions, CBitmap* background, const CPoint& offset);
     ~CSwitchBase() override;
@@ -30,7 +30,7 @@ protected:
     virtual CCoord offsetAlong(const CPoint& where) const = 0;
     virtual double extent() const = 0;
 
-private:
+  private:
     void followMouse(const CPoint& where);
 
     long subPixmaps;

@@ -12,8 +12,8 @@ namespace {
 constexpr std::size_t kMaxChars = kTextEditMaxLength - 1;
 }
 
-CTextEdit::CTextEdit(const CRect& rect, CControlListener* controlListener, long controlTag, const char* initial,
-                     CBitmap* bitmap, long editStyle)
+CTextEdit::CTextEdit(const CRect& rect, CControlListener* controlListener, long controlTag,
+                     const char* initial, CBitmap* bitmap, long editStyle)
     : CControl(rect, controlListener, controlTag, bitmap), style(editStyle) {
     setText(initial);
 }
@@ -121,7 +121,8 @@ long CTextEdit::onKeyDown(VstKeyCode& keyCode) {
         case VKEY_ENTER:
         case VKEY_ESCAPE:
             finishEditing(keyCode.virt != VKEY_ESCAPE);
-            if (getFrame() != nullptr && getFrame()->getFocusView() == this) getFrame()->setFocusView(nullptr);
+            if (getFrame() != nullptr && getFrame()->getFocusView() == this)
+                getFrame()->setFocusView(nullptr);
             return 1;
         case VKEY_BACK:
             if (caret > 0) editText.erase(--caret, 1);

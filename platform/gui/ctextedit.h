@@ -17,7 +17,7 @@ constexpr int kTextEditMaxLength = 256;
 using CTextConvert = void (*)(float value, char* text);  // text holds kTextEditMaxLength bytes
 
 class CTextEdit : public CControl {
-public:
+  public:
     CTextEdit(const CRect& size, CControlListener* listener, long tag, const char* text = nullptr,
               CBitmap* background = nullptr, long style = 0);
     ~CTextEdit() override;
@@ -50,7 +50,7 @@ public:
     // The text being typed while editing.
     const std::string& getEditText() const { return editText; }
 
-private:
+  private:
     void finishEditing(bool keep);
 
     std::string text;

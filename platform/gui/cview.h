@@ -22,7 +22,7 @@ class CDrawContext;
 class CFrame;
 
 class CView : public CReferenceCounter {
-public:
+  public:
     explicit CView(const CRect& size);
     ~CView() override;  // forgets the background image
 
@@ -53,7 +53,10 @@ public:
     long getMouseButtons() const;
 
     const CRect& getViewSize() const { return size; }
-    void setViewSize(const CRect& rect) { size = rect; setDirty(true); }
+    void setViewSize(const CRect& rect) {
+        size = rect;
+        setDirty(true);
+    }
     CCoord getWidth() const { return size.width(); }
     CCoord getHeight() const { return size.height(); }
 
@@ -70,10 +73,10 @@ public:
     CFrame* getFrame() const { return frame; }
     void setFrame(CFrame* owner) { frame = owner; }
 
-protected:
+  protected:
     CRect size;
 
-private:
+  private:
     std::atomic<bool> dirty{false};  // also set from the audio thread by the meters
     bool mouseEnabled = true;
     bool transparencyEnabled = false;

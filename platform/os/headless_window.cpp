@@ -16,8 +16,10 @@ void HeadlessWindow::present(const Surface& surface, int x, int y, int w, int h)
     const int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
     if (x1 <= x0 || y1 <= y0) return;
     for (int row = y0; row < y1; ++row) {
-        const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x0);
-        std::memcpy(&pixels_[at], surface.pixels + at, static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
+        const std::size_t at =
+            static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x0);
+        std::memcpy(&pixels_[at], surface.pixels + at,
+                    static_cast<std::size_t>(x1 - x0) * sizeof(std::uint32_t));
     }
     ++presents_;
 }

@@ -8,7 +8,7 @@
 namespace ferrox::os {
 
 class HeadlessWindow final : public Window {
-public:
+  public:
     HeadlessWindow(int width, int height);
 
     void present(const Surface& surface, int x, int y, int w, int h) override;
@@ -21,7 +21,7 @@ public:
     const std::vector<std::uint32_t>& presentedPixels() const { return pixels_; }
     int presentCount() const { return presents_; }
 
-private:
+  private:
     int width_;
     int height_;
     int presents_ = 0;

@@ -69,7 +69,8 @@ bool registerEmbeddedResources(const EmbeddedResource* table, std::size_t count)
 void unregisterEmbeddedResources(const EmbeddedResource* table) {
     std::lock_guard<std::mutex> lock(registrationMutex());
     for (Slot& slot : slots) {
-        if (slot.table.load(std::memory_order_relaxed) == table) slot.table.store(nullptr, std::memory_order_release);
+        if (slot.table.load(std::memory_order_relaxed) == table)
+            slot.table.store(nullptr, std::memory_order_release);
     }
 }
 
@@ -108,11 +109,12 @@ bool loadPlainBitmap(int id, PlainBitmap& out) {
         request.bmiHeader.biPlanes = 1;
         request.bmiHeader.biBitCount = 32;
         request.bmiHeader.biCompression = BI_RGB;
-        const std::size_t count = static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight);
+        const std::size_t count =
+            static_cast<std::size_t>(info.bmWidth) * static_cast<std::size_t>(info.bmHeight);
         auto* pixels = new std::uint32_t[count];
         HDC screen = GetDC(nullptr);
-        ok = GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels, &request, DIB_RGB_COLORS) ==
-             info.bmHeight;
+        ok = GetDIBits(screen, bitmap, 0, static_cast<UINT>(info.bmHeight), pixels, &request,
+                       DIB_RGB_COLORS) == info.bmHeight;
         ReleaseDC(nullptr, screen);
         if (ok) {
             for (std::size_t i = 0; i < count; ++i) pixels[i] |= 0xff000000u;

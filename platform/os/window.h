@@ -22,7 +22,7 @@ enum InputFlags : long {
 // Receives the input of a window. Coordinates are pixels relative to the window's top left; buttons
 // is the state after the event (a press includes the pressed button, a release no longer has it).
 class WindowEventSink {
-public:
+  public:
     virtual void windowMouseDown(int x, int y, long buttons) = 0;
     virtual void windowMouseMoved(int x, int y, long buttons) = 0;
     virtual void windowMouseUp(int x, int y, long buttons) = 0;
@@ -32,7 +32,7 @@ public:
     virtual void windowFocusLost() = 0;
     virtual void windowExposed() = 0;  // the window lost its contents: present everything again
 
-protected:
+  protected:
     ~WindowEventSink() = default;
 };
 
@@ -43,7 +43,7 @@ struct Surface {
 };
 
 class Window {
-public:
+  public:
     virtual ~Window() = default;
     // Shows the area (x, y, w, h) of the surface, which has the window's size.
     virtual void present(const Surface& surface, int x, int y, int w, int h) = 0;

@@ -44,25 +44,39 @@ int modifiersNow() {
 
 int virtualKeyFor(WPARAM key) {
     switch (key) {
-        case VK_BACK: return VKEY_BACK;
-        case VK_TAB: return VKEY_TAB;
-        case VK_RETURN: return VKEY_RETURN;
-        case VK_ESCAPE: return VKEY_ESCAPE;
-        case VK_DELETE: return VKEY_DELETE;
-        case VK_HOME: return VKEY_HOME;
-        case VK_END: return VKEY_END;
-        case VK_LEFT: return VKEY_LEFT;
-        case VK_RIGHT: return VKEY_RIGHT;
-        case VK_UP: return VKEY_UP;
-        case VK_DOWN: return VKEY_DOWN;
-        case VK_PRIOR: return VKEY_PAGEUP;
-        case VK_NEXT: return VKEY_PAGEDOWN;
-        default: return 0;
+        case VK_BACK:
+            return VKEY_BACK;
+        case VK_TAB:
+            return VKEY_TAB;
+        case VK_RETURN:
+            return VKEY_RETURN;
+        case VK_ESCAPE:
+            return VKEY_ESCAPE;
+        case VK_DELETE:
+            return VKEY_DELETE;
+        case VK_HOME:
+            return VKEY_HOME;
+        case VK_END:
+            return VKEY_END;
+        case VK_LEFT:
+            return VKEY_LEFT;
+        case VK_RIGHT:
+            return VKEY_RIGHT;
+        case VK_UP:
+            return VKEY_UP;
+        case VK_DOWN:
+            return VKEY_DOWN;
+        case VK_PRIOR:
+            return VKEY_PAGEUP;
+        case VK_NEXT:
+            return VKEY_PAGEDOWN;
+        default:
+            return 0;
     }
 }
 
 class Win32Window final : public Window {
-public:
+  public:
     Win32Window(int w, int h, WindowEventSink& eventSink) : width_(w), height_(h), sink(eventSink) {}
 
     ~Win32Window() override {
@@ -102,8 +116,8 @@ public:
         if (memoryDc == nullptr) return false;
         previousBitmap = SelectObject(memoryDc, dib);
 
-        hwnd = CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width_, height_,
-                               parent, nullptr, ownModule(), this);
+        hwnd = CreateWindowExA(0, kClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, width_,
+                               height_, parent, nullptr, ownModule(), this);
         return hwnd != nullptr;
     }
 
@@ -113,7 +127,8 @@ public:
             return;
         GdiFlush();
         for (int row = y; row < y + h; ++row) {
-            const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+            const std::size_t at = static_cast<std::size_t>(row) * static_cast<std::size_t>(width_) +
+                                   static_cast<std::size_t>(x);
             std::memcpy(dibPixels + at, surface.pixels + at, static_cast<std::size_t>(w) * 4u);
         }
         if (hwnd != nullptr) {
@@ -128,7 +143,7 @@ public:
     int width() const override { return width_; }
     int height() const override { return height_; }
 
-private:
+  private:
     static LRESULT CALLBACK procedure(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message == WM_NCCREATE) {
             const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
@@ -147,7 +162,8 @@ private:
                 PAINTSTRUCT paint;
                 HDC dc = BeginPaint(handle, &paint);
                 const RECT& r = paint.rcPaint;
-                BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memoryDc, r.left, r.top, SRCCOPY);
+                BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memoryDc, r.left, r.top,
+                       SRCCOPY);
                 EndPaint(handle, &paint);
                 return true;
             }
@@ -217,7 +233,8 @@ private:
 }  // namespace
 
 std::unique_ptr<Window> createChildWindow(void* parent, int width, int height, WindowEventSink& sink) {
-    if (parent == nullptr || width <= 0 || height <= 0 || !IsWindow(static_cast<HWND>(parent))) return nullptr;
+    if (parent == nullptr || width <= 0 || height <= 0 || !IsWindow(static_cast<HWND>(parent)))
+        return nullptr;
     auto window = std::make_unique<Win32Window>(width, height, sink);
     if (!window->create(static_cast<HWND>(parent))) return nullptr;
     return window;

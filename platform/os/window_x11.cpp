@@ -27,10 +27,14 @@ long flagsFromState(unsigned int state) {
 
 long flagForButton(unsigned int button) {
     switch (button) {
-        case Button1: return kInputLeft;
-        case Button2: return kInputMiddle;
-        case Button3: return kInputRight;
-        default: return 0;
+        case Button1:
+            return kInputLeft;
+        case Button2:
+            return kInputMiddle;
+        case Button3:
+            return kInputRight;
+        default:
+            return 0;
     }
 }
 
@@ -44,21 +48,43 @@ int modifiersFromState(unsigned int state) {
 
 int virtualKeyFor(KeySym sym) {
     switch (sym) {
-        case XK_BackSpace: return VKEY_BACK;
-        case XK_Tab: return VKEY_TAB;
-        case XK_Return: return VKEY_RETURN;
-        case XK_KP_Enter: return VKEY_ENTER;
-        case XK_Escape: return VKEY_ESCAPE;
-        case XK_Delete: case XK_KP_Delete: return VKEY_DELETE;
-        case XK_Home: case XK_KP_Home: return VKEY_HOME;
-        case XK_End: case XK_KP_End: return VKEY_END;
-        case XK_Left: case XK_KP_Left: return VKEY_LEFT;
-        case XK_Right: case XK_KP_Right: return VKEY_RIGHT;
-        case XK_Up: case XK_KP_Up: return VKEY_UP;
-        case XK_Down: case XK_KP_Down: return VKEY_DOWN;
-        case XK_Page_Up: return VKEY_PAGEUP;
-        case XK_Page_Down: return VKEY_PAGEDOWN;
-        default: return 0;
+        case XK_BackSpace:
+            return VKEY_BACK;
+        case XK_Tab:
+            return VKEY_TAB;
+        case XK_Return:
+            return VKEY_RETURN;
+        case XK_KP_Enter:
+            return VKEY_ENTER;
+        case XK_Escape:
+            return VKEY_ESCAPE;
+        case XK_Delete:
+        case XK_KP_Delete:
+            return VKEY_DELETE;
+        case XK_Home:
+        case XK_KP_Home:
+            return VKEY_HOME;
+        case XK_End:
+        case XK_KP_End:
+            return VKEY_END;
+        case XK_Left:
+        case XK_KP_Left:
+            return VKEY_LEFT;
+        case XK_Right:
+        case XK_KP_Right:
+            return VKEY_RIGHT;
+        case XK_Up:
+        case XK_KP_Up:
+            return VKEY_UP;
+        case XK_Down:
+        case XK_KP_Down:
+            return VKEY_DOWN;
+        case XK_Page_Up:
+            return VKEY_PAGEUP;
+        case XK_Page_Down:
+            return VKEY_PAGEDOWN;
+        default:
+            return 0;
     }
 }
 
@@ -80,7 +106,7 @@ int shiftOf(unsigned long mask) {
 }
 
 class X11Window final : public Window {
-public:
+  public:
     X11Window(Display* connection, ::Window child, int w, int h, WindowEventSink& eventSink)
         : display(connection), window(child), width_(w), height_(h), sink(eventSink) {
         XWindowAttributes attributes{};
@@ -103,7 +129,9 @@ public:
             return;
         staging.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         for (int row = 0; row < h; ++row) {
-            const std::uint32_t* from = surface.pixels + static_cast<std::size_t>(y + row) * static_cast<std::size_t>(surface.width) + x;
+            const std::uint32_t* from =
+                surface.pixels + static_cast<std::size_t>(y + row) * static_cast<std::size_t>(surface.width) +
+                x;
             std::uint32_t* to = &staging[static_cast<std::size_t>(row) * static_cast<std::size_t>(w)];
             for (int col = 0; col < w; ++col) to[col] = convert(from[col]);
         }
@@ -127,11 +155,13 @@ public:
         }
     }
 
-    void* nativeHandle() const override { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
+    void* nativeHandle() const override {
+        return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window));
+    }
     int width() const override { return width_; }
     int height() const override { return height_; }
 
-private:
+  private:
     std::uint32_t convert(std::uint32_t pixel) const {
         if (direct) return pixel;
         const std::uint32_t r = (pixel >> 16) & 0xffu, g = (pixel >> 8) & 0xffu, b = pixel & 0xffu;
@@ -174,7 +204,8 @@ private:
                 const int modifiers = modifiersFromState(event.xkey.state);
                 if (virt != 0)
                     sink.windowKeyDown(0, virt, modifiers);
-                else if (length == 1 && static_cast<unsigned char>(text[0]) >= 32 && static_cast<unsigned char>(text[0]) < 127)
+                else if (length == 1 && static_cast<unsigned char>(text[0]) >= 32 &&
+                         static_cast<unsigned char>(text[0]) < 127)
                     sink.windowKeyDown(text[0], 0, modifiers);
                 break;
             }

@@ -15,7 +15,9 @@ constexpr std::uint32_t kIdleIntervalMs = 50;
 long AEffGUIEditor::knobMode = VSTGUI::kCircularMode;
 
 AEffGUIEditor::AEffGUIEditor(AudioEffect* owner)
-    : AEffEditor(owner), effectX(dynamic_cast<AudioEffectX*>(owner)), lastIdleTicks(ferrox::os::tickCountMs()) {
+    : AEffEditor(owner),
+      effectX(dynamic_cast<AudioEffectX*>(owner)),
+      lastIdleTicks(ferrox::os::tickCountMs()) {
     if (owner != nullptr) owner->setEditor(this);
 #if defined(_WIN32)
     const HRESULT result = OleInitialize(nullptr);
@@ -47,7 +49,9 @@ void AEffGUIEditor::idle() {
     frame->idle();
 }
 
-bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) { return frame != nullptr && frame->onKeyDown(keyCode) == 1; }
+bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) {
+    return frame != nullptr && frame->onKeyDown(keyCode) == 1;
+}
 
 bool AEffGUIEditor::onWheel(float distance) {
     if (frame == nullptr) return false;

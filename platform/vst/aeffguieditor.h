@@ -14,7 +14,7 @@ class CFrame;
 class AudioEffectX;
 
 class AEffGUIEditor : public AEffEditor, public VSTGUI::CEditorInterface {
-public:
+  public:
     // Registers itself as the effect's editor and, on Windows, initialises OLE on this thread.
     explicit AEffGUIEditor(AudioEffect* effect);
     // Uninitialises OLE when the constructor initialised it. The frame is the derived editor's to close.
@@ -43,12 +43,12 @@ public:
     VSTGUI::CFrame* getFrame() const { return frame; }
     AudioEffectX* getEffectX() const { return effectX; }
 
-protected:
+  protected:
     ERect rect{};
     VSTGUI::CFrame* frame = nullptr;
     bool inIdleStuff = false;
 
-private:
+  private:
     static long knobMode;
     AudioEffectX* effectX;
     std::uint32_t lastIdleTicks;

@@ -12,7 +12,8 @@ using guitest::Rgba;
 namespace {
 
 struct Surface {
-    Surface(int w, int h, std::uint32_t fill) : pixels(static_cast<std::size_t>(w * h), fill), context(pixels.data(), w, h) {}
+    Surface(int w, int h, std::uint32_t fill)
+        : pixels(static_cast<std::size_t>(w * h), fill), context(pixels.data(), w, h) {}
     std::vector<std::uint32_t> pixels;
     CDrawContext context;
 };
@@ -38,10 +39,9 @@ TEST(CBitmap, RgbaPngIsPremultipliedWithShiftBelowFullAlpha) {
         Rgba expected;
     };
     const Case cases[] = {
-        {200, 100, 50, 255, {200, 100, 50, 255}},  // A = 255 stays as it is
+        {200, 100, 50, 255, {200, 100, 50, 255}},    // A = 255 stays as it is
         {255, 255, 255, 128, {127, 127, 127, 128}},  // (255 x 128) >> 8
-        {255, 128, 1, 254, {253, 127, 0, 254}},
-        {90, 80, 70, 0, {0, 0, 0, 0}},
+        {255, 128, 1, 254, {253, 127, 0, 254}},     {90, 80, 70, 0, {0, 0, 0, 0}},
         {255, 255, 255, 1, {0, 0, 0, 1}},
     };
     std::vector<unsigned char> bytes;
@@ -50,7 +50,8 @@ TEST(CBitmap, RgbaPngIsPremultipliedWithShiftBelowFullAlpha) {
     guitest::ScopedPngResources resources({{9002, guitest::encodePng(count, 1, 4, bytes)}});
     CBitmap bitmap(9002);
     ASSERT_EQ(bitmap.getWidth(), count);
-    for (int i = 0; i < count; ++i) EXPECT_EQ(rgba(bitmap.getPixels()[i]), cases[i].expected) << "pixel " << i;
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ(rgba(bitmap.getPixels()[i]), cases[i].expected) << "pixel " << i;
 }
 
 TEST(CBitmap, AlphaPixelsBlendOverWhatLiesBeneath) {

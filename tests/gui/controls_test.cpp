@@ -14,7 +14,7 @@ namespace {
 // A headless frame with a recording listener and editor; images are film strips whose frame k is grey
 // k x 10, so the frame a control shows can be read back from a pixel.
 class ControlsTest : public ::testing::Test {
-protected:
+  protected:
     ControlsTest()
         : resources({{9101, guitest::filmStripPng(40, 30, 4)},   // 4 frames of 40 x 30
                      {9102, guitest::filmStripPng(20, 10, 97)},  // knob strip, 97 frames of 10
@@ -60,10 +60,10 @@ TEST_F(ControlsTest, SwitchShowsFrameOfRoundedPosition) {
         int frame;
     };
     const Case cases[] = {
-        {2, 0.f, 0}, {2, 0.49f, 0}, {2, 0.5f, 1}, {2, 1.f, 1},
-        {3, 0.f, 0}, {3, 0.24f, 0}, {3, 0.25f, 1}, {3, 0.5f, 1}, {3, 0.75f, 2}, {3, 1.f, 2},
-        {4, 1.f / 3.f, 1}, {4, 0.5f, 2}, {4, 0.625f, 2}, {4, 2.f / 3.f, 2}, {4, 0.84f, 3}, {4, 1.f, 3},
-        {4, -0.5f, 0}, {4, 7.f, 3},  // out of range stays on the strip
+        {2, 0.f, 0},       {2, 0.49f, 0}, {2, 0.5f, 1},   {2, 1.f, 1},       {3, 0.f, 0},
+        {3, 0.24f, 0},     {3, 0.25f, 1}, {3, 0.5f, 1},   {3, 0.75f, 2},     {3, 1.f, 2},
+        {4, 1.f / 3.f, 1}, {4, 0.5f, 2},  {4, 0.625f, 2}, {4, 2.f / 3.f, 2}, {4, 0.84f, 3},
+        {4, 1.f, 3},       {4, -0.5f, 0}, {4, 7.f, 3},  // out of range stays on the strip
     };
     auto* h = add(new CHorizontalSwitch(CRect(0, 0, 40, 30), &listener, 1, 4, 30, 4, image(9101)));
     auto* v = add(new CVerticalSwitch(CRect(50, 0, 90, 30), &listener, 2, 4, 30, 4, image(9101)));
@@ -89,19 +89,23 @@ TEST_F(ControlsTest, SwitchClickPicksPositionAlongItsExtent) {
         float value;
     };
     const Case cases[] = {
-        {true, 2, 0, 0.f},   {true, 2, 19, 0.f},  {true, 2, 20, 1.f},  {true, 2, 39, 1.f},
-        {true, 3, 13, 0.f},  {true, 3, 14, 0.5f}, {true, 3, 26, 0.5f}, {true, 3, 27, 1.f},
-        {true, 4, 9, 0.f},   {true, 4, 10, 1.f / 3.f}, {true, 4, 20, 2.f / 3.f}, {true, 4, 30, 1.f},
-        {false, 2, 14, 0.f}, {false, 2, 15, 1.f},
-        {false, 3, 9, 0.f},  {false, 3, 10, 0.5f}, {false, 3, 20, 1.f}, {false, 3, 29, 1.f},
-        {false, 4, 7, 0.f},  {false, 4, 8, 1.f / 3.f}, {false, 4, 15, 2.f / 3.f}, {false, 4, 23, 1.f},
+        {true, 2, 0, 0.f},        {true, 2, 19, 0.f},       {true, 2, 20, 1.f},
+        {true, 2, 39, 1.f},       {true, 3, 13, 0.f},       {true, 3, 14, 0.5f},
+        {true, 3, 26, 0.5f},      {true, 3, 27, 1.f},       {true, 4, 9, 0.f},
+        {true, 4, 10, 1.f / 3.f}, {true, 4, 20, 2.f / 3.f}, {true, 4, 30, 1.f},
+        {false, 2, 14, 0.f},      {false, 2, 15, 1.f},      {false, 3, 9, 0.f},
+        {false, 3, 10, 0.5f},     {false, 3, 20, 1.f},      {false, 3, 29, 1.f},
+        {false, 4, 7, 0.f},       {false, 4, 8, 1.f / 3.f}, {false, 4, 15, 2.f / 3.f},
+        {false, 4, 23, 1.f},
     };
     for (const Case& c : cases) {
         CControl* sw;
         if (c.horizontal)
-            sw = add(new CHorizontalSwitch(CRect(100, 100, 140, 130), &listener, 7, 4, 30, c.positions, image(9101)));
+            sw = add(new CHorizontalSwitch(CRect(100, 100, 140, 130), &listener, 7, 4, 30, c.positions,
+                                           image(9101)));
         else
-            sw = add(new CVerticalSwitch(CRect(100, 100, 140, 130), &listener, 7, 4, 30, c.positions, image(9101)));
+            sw = add(new CVerticalSwitch(CRect(100, 100, 140, 130), &listener, 7, 4, 30, c.positions,
+                                         image(9101)));
         sw->setValue(0.25f);  // none of the answers, so each click reports
         sw->setDirty(false);
         log.lines.clear();
@@ -109,7 +113,8 @@ TEST_F(ControlsTest, SwitchClickPicksPositionAlongItsExtent) {
             click(100 + c.offset, 110);
         else
             click(110, 100 + c.offset);
-        EXPECT_FLOAT_EQ(sw->getValue(), c.value) << (c.horizontal ? "h " : "v ") << c.positions << " @" << c.offset;
+        EXPECT_FLOAT_EQ(sw->getValue(), c.value)
+            << (c.horizontal ? "h " : "v ") << c.positions << " @" << c.offset;
         EXPECT_EQ(log.lines, (std::vector<std::string>{"begin 7", changed(7, c.value), "end 7"}));
         frame->removeView(sw);
     }
@@ -131,7 +136,8 @@ TEST_F(ControlsTest, SwitchDragFollowsMouseUntilButtonsChange) {
     frame->onMouseMoved(p, kLButton);
     frame->onMouseUp(p, 0);
     EXPECT_FLOAT_EQ(sw->getValue(), 0.f);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"begin 3", changed(3, 2.f / 3.f), changed(3, 0.f), "end 3"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"begin 3", changed(3, 2.f / 3.f), changed(3, 0.f), "end 3"}));
     EXPECT_GT(editor.idleCalls, 0);  // each step runs the idle work
 }
 
@@ -185,7 +191,8 @@ TEST_F(ControlsTest, OnOffButtonTogglesOnIntegerPartAndRedrawsBeforeReporting) {
         log.lines.clear();
         click(10, 10, kLButton | kControl);  // no default reset on the button: still a toggle
         EXPECT_FLOAT_EQ(button->getValue(), c.after) << c.before;
-        EXPECT_EQ(log.lines, (std::vector<std::string>{"modifier 16 17", "begin 16", changed(16, c.after), "end 16"}));
+        EXPECT_EQ(log.lines,
+                  (std::vector<std::string>{"modifier 16 17", "begin 16", changed(16, c.after), "end 16"}));
         EXPECT_FALSE(listener.lastWasDirty) << "style 0 redraws before telling the listener";
         frame->removeView(button);
     }

@@ -13,14 +13,16 @@ namespace {
 
 // An opaque rectangle of one colour that logs its draws and input and counts its instances.
 class ProbeView : public CView {
-public:
-    ProbeView(const CRect& rect, std::uint32_t argb, std::string probeName, std::vector<std::string>& eventLog)
+  public:
+    ProbeView(const CRect& rect, std::uint32_t argb, std::string probeName,
+              std::vector<std::string>& eventLog)
         : CView(rect), colour(argb), name(std::move(probeName)), log(eventLog) {
         ++alive;
     }
     ~ProbeView() override { --alive; }
     void draw(CDrawContext* context) override {
-        context->setFillColor(MakeCColor(static_cast<unsigned char>(colour >> 16), static_cast<unsigned char>(colour >> 8),
+        context->setFillColor(MakeCColor(static_cast<unsigned char>(colour >> 16),
+                                         static_cast<unsigned char>(colour >> 8),
                                          static_cast<unsigned char>(colour)));
         context->fillRect(size);
         log.push_back("draw " + name);
@@ -41,7 +43,7 @@ public:
     }
     static int alive;
 
-private:
+  private:
     std::uint32_t colour;
     std::string name;
     std::vector<std::string>& log;
@@ -49,12 +51,13 @@ private:
 int ProbeView::alive = 0;
 
 class FrameTest : public ::testing::Test {
-protected:
+  protected:
     FrameTest() : frame(new CFrame(CRect(0, 0, 100, 50), nullptr, nullptr)) {
         a = new ProbeView(CRect(0, 0, 40, 40), 0xff0000u, "a", log);
         b = new ProbeView(CRect(30, 10, 70, 30), 0x00ff00u, "b", log);
         c = new ProbeView(CRect(80, 0, 100, 20), 0x0000ffu, "c", log);
-        for (CView* v : {static_cast<CView*>(a), static_cast<CView*>(b), static_cast<CView*>(c)}) frame->addView(v);
+        for (CView* v : {static_cast<CView*>(a), static_cast<CView*>(b), static_cast<CView*>(c)})
+            frame->addView(v);
     }
     ~FrameTest() override {
         if (frame != nullptr) frame->forget();
@@ -151,11 +154,12 @@ TEST_F(FrameTest, IsTypeOfAnswersTheClassAndItsBases) {
     auto* button = new COnOffButton(CRect(0, 0, 1, 1), nullptr, 0, nullptr);
     auto* text = new CTextEdit(CRect(0, 0, 1, 1), nullptr, 0);
     const Case cases[] = {
-        {knob, "CAnimKnob", true},  {knob, "CKnob", true},   {knob, "CControl", true},
-        {knob, "CView", true},      {knob, "CFrame", false}, {knob, nullptr, false},
+        {knob, "CAnimKnob", true},       {knob, "CKnob", true},          {knob, "CControl", true},
+        {knob, "CView", true},           {knob, "CFrame", false},        {knob, nullptr, false},
         {hs, "CHorizontalSwitch", true}, {hs, "CVerticalSwitch", false}, {hs, "CControl", true},
         {vs, "CVerticalSwitch", true},   {button, "COnOffButton", true}, {button, "CKnob", false},
-        {text, "CTextEdit", true},  {frame, "CFrame", true}, {frame, "CView", true}, {frame, "CControl", false},
+        {text, "CTextEdit", true},       {frame, "CFrame", true},        {frame, "CView", true},
+        {frame, "CControl", false},
     };
     for (const Case& entry : cases)
         EXPECT_EQ(entry.view->isTypeOf(entry.name), entry.expected) << (entry.name ? entry.name : "null");

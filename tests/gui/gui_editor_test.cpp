@@ -28,14 +28,14 @@ VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, V
 }
 
 class TestEffect : public AudioEffectX {
-public:
+  public:
     TestEffect() : AudioEffectX(recordingHost, 0, 4) {}
     void processReplacing(float**, float**, VstInt32) override {}
 };
 
 // A minimal editor: a frame with one switch, made at open and destroyed at close.
 class TestEditor : public AEffGUIEditor, public CControlListener {
-public:
+  public:
     explicit TestEditor(AudioEffect* owner) : AEffGUIEditor(owner) {
         rect.right = 60;
         rect.bottom = 30;
@@ -55,12 +55,14 @@ public:
         sw = nullptr;
         AEffGUIEditor::close();
     }
-    void valueChanged(CDrawContext*, CControl* control) override { hostCalls.push_back("changed " + std::to_string(control->getTag())); }
+    void valueChanged(CDrawContext*, CControl* control) override {
+        hostCalls.push_back("changed " + std::to_string(control->getTag()));
+    }
     CHorizontalSwitch* sw = nullptr;
 };
 
 class GuiEditorTest : public ::testing::Test {
-protected:
+  protected:
     GuiEditorTest() {
         hostCalls.clear();
         ferrox::os::setTickCountSourceForTesting(fakeTicks);
@@ -101,8 +103,8 @@ TEST_F(GuiEditorTest, IdleWorkDuringADragIsPassedOnAtMostEvery50Ms) {
         std::uint32_t now;
         bool passed;
     };
-    const Step steps[] = {{1000, false}, {1049, false}, {1050, true}, {1080, false}, {1100, true},
-                          {0xfffffff0u, true}, {20, false}, {40, true}};  // across the wrap: 36, then 56 ms
+    const Step steps[] = {{1000, false},       {1049, false}, {1050, true}, {1080, false}, {1100, true},
+                          {0xfffffff0u, true}, {20, false},   {40, true}};  // across the wrap: 36, then 56 ms
     for (const Step& s : steps) {
         fakeNow = s.now;
         hostCalls.clear();

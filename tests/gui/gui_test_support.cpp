@@ -29,7 +29,8 @@ void RecordingListener::valueChanged(VSTGUI::CDrawContext*, VSTGUI::CControl* co
     log.add(changed(control->getTag(), control->getValue()));
 }
 
-long RecordingListener::controlModifierClicked(VSTGUI::CDrawContext*, VSTGUI::CControl* control, long button) {
+long RecordingListener::controlModifierClicked(VSTGUI::CDrawContext*, VSTGUI::CControl* control,
+                                               long button) {
     log.add("modifier " + std::to_string(control->getTag()) + " " + std::to_string(button));
     return modifierAnswer;
 }
@@ -42,7 +43,8 @@ void appendBytes(void* context, void* data, int size) {
 }
 }  // namespace
 
-std::vector<unsigned char> encodePng(int width, int height, int components, const std::vector<unsigned char>& pixels) {
+std::vector<unsigned char> encodePng(int width, int height, int components,
+                                     const std::vector<unsigned char>& pixels) {
     std::vector<unsigned char> png;
     stbi_write_png_to_func(appendBytes, &png, width, height, components, pixels.data(), width * components);
     return png;

@@ -18,7 +18,7 @@ struct EventLog {
 };
 
 class RecordingListener : public VSTGUI::CControlListener {
-public:
+  public:
     explicit RecordingListener(EventLog& eventLog) : log(eventLog) {}
     void valueChanged(VSTGUI::CDrawContext*, VSTGUI::CControl* control) override;
     long controlModifierClicked(VSTGUI::CDrawContext*, VSTGUI::CControl* control, long button) override;
@@ -27,12 +27,12 @@ public:
     // The dirty state of the control when valueChanged arrived.
     bool lastWasDirty = false;
 
-private:
+  private:
     EventLog& log;
 };
 
 class RecordingEditor : public VSTGUI::CEditorInterface {
-public:
+  public:
     explicit RecordingEditor(EventLog& eventLog) : log(eventLog) {}
     void beginEdit(long tag) override { log.add("begin " + std::to_string(tag)); }
     void endEdit(long tag) override { log.add("end " + std::to_string(tag)); }
@@ -40,27 +40,28 @@ public:
     long getKnobMode() const override { return VSTGUI::kLinearMode; }
     int idleCalls = 0;
 
-private:
+  private:
     EventLog& log;
 };
 
 std::string changed(long tag, float value);
 
 // Straight RGB or RGBA bytes, rows top first, encoded as PNG.
-std::vector<unsigned char> encodePng(int width, int height, int components, const std::vector<unsigned char>& pixels);
+std::vector<unsigned char> encodePng(int width, int height, int components,
+                                     const std::vector<unsigned char>& pixels);
 
 // A PNG film strip of `frames` frames of width x frameHeight, frame k filled with opaque grey k * 10.
 std::vector<unsigned char> filmStripPng(int width, int frameHeight, int frames);
 
 // Registers id -> bytes as "PNG" resources for the lifetime of the object.
 class ScopedPngResources {
-public:
+  public:
     explicit ScopedPngResources(std::vector<std::pair<int, std::vector<unsigned char>>> images);
     ~ScopedPngResources();
     ScopedPngResources(const ScopedPngResources&) = delete;
     ScopedPngResources& operator=(const ScopedPngResources&) = delete;
 
-private:
+  private:
     std::vector<std::pair<int, std::vector<unsigned char>>> owned;
     std::vector<ferrox::os::EmbeddedResource> table;
 };

@@ -16,7 +16,7 @@ void formatGain(float value, char* text) {
 }
 
 class TextEditTest : public ::testing::Test {
-protected:
+  protected:
     TextEditTest() : listener(log), editor(log), frame(new CFrame(CRect(0, 0, 100, 40), nullptr, &editor)) {
         field = new CTextEdit(CRect(10, 10, 40, 22), &listener, 1001, "");
         field->setStringConvert(formatGain);
@@ -28,7 +28,7 @@ protected:
     }
     ~TextEditTest() override { frame->forget(); }
 
-public:  // the cases of FocusLossEndsEditingLikeEnter drive the fixture
+  public:  // the cases of FocusLossEndsEditingLikeEnter drive the fixture
     void press(int x, int y) {
         CPoint p(x, y);
         frame->onMouseDown(p, kLButton);
@@ -63,7 +63,8 @@ TEST_F(TextEditTest, DrawingMakesTheTextFromTheValue) {
         float value;
         const char* text;
     };
-    for (const Case& c : {Case{0.5f, "0.00"}, Case{1.f, "24.00"}, Case{0.f, "-24.00"}, Case{0.625f, "6.00"}}) {
+    for (const Case& c :
+         {Case{0.5f, "0.00"}, Case{1.f, "24.00"}, Case{0.f, "-24.00"}, Case{0.625f, "6.00"}}) {
         field->setValue(c.value);
         frame->updateDirtyViews();
         EXPECT_EQ(text(), c.text) << c.value;

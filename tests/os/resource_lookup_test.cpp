@@ -1,12 +1,13 @@
 // Resources by id and type: registered tables, the order of lookup, and the skin linked into Linux
 // builds.
+#include "platform/os/resource_lookup.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
 #include "platform/gui/cbitmap.h"
-#include "platform/os/resource_lookup.h"
 
 using ferrox::os::EmbeddedResource;
 using ferrox::os::ResourceBytes;
@@ -30,12 +31,13 @@ TEST(ResourceLookup, FindsByIdAndExactTypeLatestTableFirst) {
     };
     const Case cases[] = {
         {7, "PNG", true, 3},  // the later table wins
-        {8, "PNG", true, 2},  {7, "BMP", true, 2}, {7, "png", false, 0},
+        {8, "PNG", true, 2},  {7, "BMP", true, 2},  {7, "png", false, 0},
         {8, "BMP", false, 0}, {9, "PNG", false, 0}, {7, nullptr, false, 0},
     };
     for (const Case& c : cases) {
         ResourceBytes bytes;
-        EXPECT_EQ(ferrox::os::findResource(c.id, c.type, bytes), c.found) << c.id << (c.type ? c.type : "null");
+        EXPECT_EQ(ferrox::os::findResource(c.id, c.type, bytes), c.found)
+            << c.id << (c.type ? c.type : "null");
         EXPECT_EQ(bytes.size, c.size) << c.id;
     }
     ferrox::os::unregisterEmbeddedResources(newer);
@@ -70,9 +72,9 @@ TEST(SkinResources, EveryImageLoadsAtItsSize) {
         long id;
         int width, height;
     };
-    const Case cases[] = {{101, 520, 440}, {102, 80, 7760}, {103, 60, 5820}, {104, 40, 120},
-                          {105, 190, 11700}, {106, 190, 11700}, {107, 28, 56}, {108, 40, 120},
-                          {109, 40, 60}, {110, 28, 252}, {111, 40, 60}};
+    const Case cases[] = {{101, 520, 440},   {102, 80, 7760},   {103, 60, 5820}, {104, 40, 120},
+                          {105, 190, 11700}, {106, 190, 11700}, {107, 28, 56},   {108, 40, 120},
+                          {109, 40, 60},     {110, 28, 252},    {111, 40, 60}};
     for (const Case& c : cases) {
         auto* image = new VSTGUI::CBitmap(c.id);
         EXPECT_EQ(image->getWidth(), c.width) << c.id;

@@ -16,8 +16,9 @@ inline VSTGUI::CBitmap* knobStrip() {
         for (int i = 0; i < 60 * 60; ++i) {
             const int x = i % 60, y = i / 60;
             const bool disc = (x - 30) * (x - 30) + (y - 30) * (y - 30) < 900;
-            strip->getPixels()[k * 3600 + i] =
-                disc ? 0xff003000u | static_cast<std::uint32_t>(k * 2) << 16 | static_cast<std::uint32_t>(255 - k) : 0u;
+            strip->getPixels()[k * 3600 + i] = disc ? 0xff003000u | static_cast<std::uint32_t>(k * 2) << 16 |
+                                                          static_cast<std::uint32_t>(255 - k)
+                                                    : 0u;
         }
     return strip;
 }
@@ -32,7 +33,8 @@ struct Panel {
     static constexpr int kWidth = 200;
     static constexpr int kHeight = 100;
 
-    explicit Panel(void* parent) : frame(new VSTGUI::CFrame(VSTGUI::CRect(0, 0, kWidth, kHeight), parent, nullptr)) {
+    explicit Panel(void* parent)
+        : frame(new VSTGUI::CFrame(VSTGUI::CRect(0, 0, kWidth, kHeight), parent, nullptr)) {
         using namespace VSTGUI;
         auto* ground = new CBitmap(kWidth, kHeight);
         for (int i = 0; i < kWidth * kHeight; ++i)

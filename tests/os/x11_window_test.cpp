@@ -44,7 +44,8 @@ void ensureDisplay() {
             return;
         }
         if (xvfbPid == 0) {
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp", static_cast<char*>(nullptr));
+            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
             _exit(127);
         }
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
@@ -70,7 +71,7 @@ void ensureDisplay() {
 using ostest::Panel;
 
 class X11WindowTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { ensureDisplay(); }
     static void TearDownTestSuite() {
         if (xvfbPid > 0) {
@@ -150,14 +151,17 @@ protected:
 TEST_F(X11WindowTest, WindowShowsTheHeadlessRender) {
     Panel headless(nullptr);
     headless.frame->updateDirtyViews();
-    ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; })) << screenDifferences() << " pixels differ";
-    for (int i = 0; i < 200 * 100; ++i) ASSERT_EQ(panel->frame->getPixels()[i], headless.frame->getPixels()[i]) << i;
+    ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }))
+        << screenDifferences() << " pixels differ";
+    for (int i = 0; i < 200 * 100; ++i)
+        ASSERT_EQ(panel->frame->getPixels()[i], headless.frame->getPixels()[i]) << i;
     // A changed value is drawn and presented again at the next idle.
     panel->knob->setValue(0.75f);
     headless.knob->setValue(0.75f);
     headless.frame->updateDirtyViews();
     ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0 && !panel->knob->isDirty(); }));
-    for (int i = 0; i < 200 * 100; ++i) ASSERT_EQ(panel->frame->getPixels()[i], headless.frame->getPixels()[i]) << i;
+    for (int i = 0; i < 200 * 100; ++i)
+        ASSERT_EQ(panel->frame->getPixels()[i], headless.frame->getPixels()[i]) << i;
 }
 
 TEST_F(X11WindowTest, SyntheticMouseAndKeysChangeTheControls) {
@@ -194,7 +198,8 @@ TEST_F(X11WindowTest, SyntheticMouseAndKeysChangeTheControls) {
 }
 
 TEST_F(X11WindowTest, UnknownParentWindowGivesNoWindow) {
-    CFrame* orphan = new CFrame(CRect(0, 0, 10, 10), reinterpret_cast<void*>(std::uintptr_t{0x7ffffff}), nullptr);
+    CFrame* orphan =
+        new CFrame(CRect(0, 0, 10, 10), reinterpret_cast<void*>(std::uintptr_t{0x7ffffff}), nullptr);
     EXPECT_EQ(orphan->getSystemWindow(), nullptr);
     orphan->idle();  // draws to memory only
     orphan->forget();

@@ -100,7 +100,8 @@ int main() {
     for (int i = 0; i < Panel::kWidth * Panel::kHeight; ++i)
         same = same && panel.frame->getPixels()[i] == headless.frame->getPixels()[i];
     check("window shows the headless render", shown && same,
-          std::to_string(screenDifferences(panel)) + " pixels differ on screen, surfaces " + (same ? "equal" : "differ"));
+          std::to_string(screenDifferences(panel)) + " pixels differ on screen, surfaces " +
+              (same ? "equal" : "differ"));
 
     SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, at(130, 20));
     SendMessageA(child, WM_LBUTTONUP, 0, at(130, 20));
@@ -128,7 +129,8 @@ int main() {
     SendMessageA(child, WM_KEYDOWN, VK_BACK, 0);
     SendMessageA(child, WM_CHAR, '6', 0);
     SendMessageA(child, WM_KEYDOWN, VK_RETURN, 0);
-    check("text field edits in place", editing && !panel.text->isEditing() && panel.text->getTextString() == "ab6",
+    check("text field edits in place",
+          editing && !panel.text->isEditing() && panel.text->getTextString() == "ab6",
           "text '" + panel.text->getTextString() + "'");
 
     check("window shows the changes", idleUntil(panel, [&] { return screenDifferences(panel) == 0; }),
