@@ -8,7 +8,7 @@
 namespace ferrox {
 
 class FerroxKnob : public VSTGUI::CAnimKnob {
-public:
+  public:
     FerroxKnob(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, long subPixmaps,
                VSTGUI::CCoord heightOfOneImage, VSTGUI::CBitmap* background,
                const VSTGUI::CPoint& offset = VSTGUI::CPoint(0, 0));
@@ -23,7 +23,7 @@ public:
 
     float dragRange = 400.f;  // pixels of combined travel for the whole range
 
-private:
+  private:
     // One step of the drag: the event's point and buttons; ends the drag when the left button is up.
     void follow(const VSTGUI::CPoint& where, long buttons);
 

@@ -11,7 +11,7 @@
 namespace ferrox {
 
 class FerroxKnobP : public VSTGUI::CAnimKnob {
-public:
+  public:
     FerroxKnobP(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, long subPixmaps,
                 VSTGUI::CCoord heightOfOneImage, VSTGUI::CBitmap* background,
                 const VSTGUI::CPoint& offset = VSTGUI::CPoint(0, 0));
@@ -28,7 +28,7 @@ public:
     float dragRange = 400.f;            // pixels of combined travel for all stepCount steps
     float stepCount = 1.f;
 
-private:
+  private:
     void anchor(const VSTGUI::CPoint& where, long buttons);
     void follow(const VSTGUI::CPoint& where, long buttons);
 

@@ -12,7 +12,7 @@
 namespace ferrox {
 
 class FerroxPeakLed : public VSTGUI::CControl {
-public:
+  public:
     // The bitmap becomes the control's background (retained).
     FerroxPeakLed(const VSTGUI::CRect& size, VSTGUI::CBitmap* bitmap);
     ~FerroxPeakLed() override;
@@ -31,7 +31,7 @@ public:
     // read and reset by draw; relaxed loads and stores of the whole word.
     std::atomic<double> peakLevel{0.0};
 
-private:
+  private:
     std::uint32_t onTimeMs = 300;
     std::uint32_t lastOnTick = 0;
     bool lit = false;

@@ -83,14 +83,16 @@ void FerroxVU::addSample(double level) {
 
 void FerroxVU::setReferenceDb(double referenceDb) {
     for (std::size_t i = 0; i < threshold.size(); ++i)
-        threshold[i].store(dbToLinear((referenceDb + kScaleMarksVu[i]) - kThresholdOffsetDb), std::memory_order_relaxed);
+        threshold[i].store(dbToLinear((referenceDb + kScaleMarksVu[i]) - kThresholdOffsetDb),
+                           std::memory_order_relaxed);
 }
 
 std::uint32_t FerroxVU::frameForScaledLevel(double v) const {
     if (v < 0.0) v = 0.0;
     const double first = getThreshold(0);
     // Every position lies between two frames of the table (or is 0), so the truncation stays in range.
-    if (v < first) return static_cast<std::uint32_t>(std::trunc(v / first * static_cast<double>(scaleFrame[0])));
+    if (v < first)
+        return static_cast<std::uint32_t>(std::trunc(v / first * static_cast<double>(scaleFrame[0])));
     for (int i = 1; i < kScalePointCount; ++i) {
         const double upper = getThreshold(i);
         if (v < upper) {
@@ -129,7 +131,8 @@ void FerroxVU::takeHoldRequest() {
 
 void FerroxVU::drawFrame(CDrawContext* context, CBitmap* strip, std::uint32_t index) {
     const long long offset = static_cast<long long>(index) * static_cast<long long>(size.height());
-    const CPoint source(0, static_cast<CCoord>(std::min<long long>(offset, std::numeric_limits<CCoord>::max())));
+    const CPoint source(0,
+                        static_cast<CCoord>(std::min<long long>(offset, std::numeric_limits<CCoord>::max())));
     if (getTransparency())
         strip->drawTransparent(context, size, source);
     else

@@ -18,11 +18,11 @@
 namespace ferrox {
 
 class FerroxVU : public VSTGUI::CControl, public VuMeterInput {
-public:
+  public:
     static constexpr int kScalePointCount = 12;
     // The printed marks, in VU (dB relative to 0 VU).
     static constexpr std::array<double, kScalePointCount> kScaleMarksVu{-20.0, -10.0, -7.0, -5.0, -3.0, -2.0,
-                                                                         -1.0,  0.0,   1.0,  2.0,  3.0,  3.5};
+                                                                        -1.0,  0.0,   1.0,  2.0,  3.0,  3.5};
     using ScaleFrames = std::array<std::uint32_t, kScalePointCount>;
 
     // needleBitmap is retained; frames are the needle frames that point at each of kScaleMarksVu.
@@ -54,7 +54,9 @@ public:
     std::uint32_t needleFrame() const;
 
     double getMeterLevel() const { return output[0].load(std::memory_order_relaxed); }
-    double getThreshold(int index) const { return threshold[static_cast<std::size_t>(index)].load(std::memory_order_relaxed); }
+    double getThreshold(int index) const {
+        return threshold[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
+    }
     std::uint32_t getScaleFrame(int index) const { return scaleFrame[static_cast<std::size_t>(index)]; }
     VSTGUI::CBitmap* getNeedleBitmap() const { return needleBitmap; }
     // The hold bitmap as last set (the pending one until the next draw takes it over).
@@ -66,7 +68,7 @@ public:
     // 0 VU threshold 10^((R - 5/6) / 20).
     static constexpr double kNeedleScale = 1.433934302386369;
 
-private:
+  private:
     // User-interface thread: takes over the latest setHoldBitmap request.
     void takeHoldRequest();
     void drawFrame(VSTGUI::CDrawContext* context, VSTGUI::CBitmap* strip, std::uint32_t index);

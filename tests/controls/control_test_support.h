@@ -17,7 +17,7 @@ namespace ferrox::test {
 
 // Replaces the tick count for the lifetime of the object.
 class ManualClock {
-public:
+  public:
     explicit ManualClock(std::uint32_t start) {
         now().store(start);
         os::setTickCountSourceForTesting([] { return now().load(); });
@@ -28,7 +28,7 @@ public:
 
     void set(std::uint32_t ms) { now().store(ms); }
 
-private:
+  private:
     static std::atomic<std::uint32_t>& now() {
         static std::atomic<std::uint32_t> value{0};
         return value;
@@ -39,7 +39,7 @@ private:
 using EventLog = std::vector<std::string>;
 
 class FakeEditor final : public VSTGUI::CEditorInterface {
-public:
+  public:
     explicit FakeEditor(EventLog& eventLog) : log(eventLog) {}
     void beginEdit(long tag) override { log.push_back("begin " + std::to_string(tag)); }
     void endEdit(long tag) override { log.push_back("end " + std::to_string(tag)); }
@@ -48,12 +48,12 @@ public:
 
     int idleCalls = 0;
 
-private:
+  private:
     EventLog& log;
 };
 
 class FakeListener final : public VSTGUI::CControlListener {
-public:
+  public:
     explicit FakeListener(EventLog& eventLog) : log(eventLog) {}
     void valueChanged(VSTGUI::CDrawContext*, VSTGUI::CControl* control) override {
         log.push_back("value " + std::to_string(control->getTag()));
@@ -66,7 +66,7 @@ public:
     bool takeModifierClicks = false;
     int modifierClicks = 0;
 
-private:
+  private:
     EventLog& log;
 };
 

@@ -25,7 +25,7 @@ CPoint centreOf(const CRect& r) { return CPoint((r.left + r.right) / 2, (r.top +
 CPoint offsetFrom(const CPoint& p, int dx, int dy) { return CPoint(p.x + dx, p.y + dy); }
 
 class KnobTest : public ::testing::Test {
-protected:
+  protected:
     KnobTest() : editor(log), listener(log), frame(CRect(0, 0, 520, 440), nullptr, &editor) {
         input = new FerroxKnobP(kInputRect, &listener, 0, 97, 80, nullptr);
         output = new FerroxKnobP(kOutputRect, &listener, 1, 97, 80, nullptr);
@@ -91,7 +91,9 @@ TEST_F(KnobTest, LinearDragFollowsCombinedOffsetFromTheClick) {
         {"100 right and 100 up", 400.f, 0.25f, {{100, -100, 0.75f}}},
         {"100 right and 100 down", 400.f, 0.25f, {{100, 100, 0.25f}}},
         {"left and down lower it", 400.f, 0.5f, {{-40, 0, 0.4f}, {-40, 40, 0.3f}}},
-        {"beyond both ends and back", 400.f, 0.25f,
+        {"beyond both ends and back",
+         400.f,
+         0.25f,
          {{300, 0, 1.f}, {600, 0, 1.f}, {100, 0, 0.5f}, {-200, 0, 0.f}, {-400, 0, 0.f}, {0, 0, 0.25f}}},
         {"560 pixel range", 560.f, 0.25f, {{280, 0, 0.75f}, {0, 140, 0.f}}},
     };
@@ -140,29 +142,56 @@ TEST_F(KnobTest, SteppedDragCountsWholeStepsAndMovesTheLinkedKnobWithAlt) {
         {"-10 px is one step down", false, 0.5f, 0.5f, L, {{-10, 0, L, 0.5f - kStep, 0.5f}}},
         {"-9 px is no step", false, 0.5f, 0.5f, L, {{-9, 0, L, 0.5f, 0.5f}}},
         {"up and right add", false, 0.5f, 0.5f, L, {{6, -14, L, 0.5f + 2 * kStep, 0.5f}}},
-        {"Shift from the click: fine steps, same travel", false, 0.5f, 0.5f, S,
+        {"Shift from the click: fine steps, same travel",
+         false,
+         0.5f,
+         0.5f,
+         S,
          {{9, 0, S, 0.5f, 0.5f}, {10, 0, S, 0.5f + kFine, 0.5f}, {-25, 0, S, 0.5f - 2 * kFine, 0.5f}}},
-        {"Shift pressed and released mid-drag", false, 0.5f, 0.5f, L,
+        {"Shift pressed and released mid-drag",
+         false,
+         0.5f,
+         0.5f,
+         L,
          {{20, 0, L, 0.5f + 2 * kStep, 0.5f},
           {21, 0, S, 0.5f + 2 * kStep, 0.5f},  // re-anchors here without a change
           {31, 0, S, 0.5f + 2 * kStep + kFine, 0.5f},
           {32, 0, L, 0.5f + 2 * kStep + kFine, 0.5f},
           {42, 0, L, 0.5f + 3 * kStep + kFine, 0.5f}}},
-        {"Alt-drag 30 up moves the output the other way", false, 0.5f, 0.5f, A,
+        {"Alt-drag 30 up moves the output the other way",
+         false,
+         0.5f,
+         0.5f,
+         A,
          {{0, -30, A, 0.5f + 3 * kStep, 0.5f - 3 * kStep}, {0, 0, A, 0.5f, 0.5f}}},
-        {"Alt-drag clamps the input on its own", false, 0.98f, 0.5f, A,
-         {{0, -30, A, 1.f, 0.5f - 3 * kStep}}},
-        {"Alt-drag clamps the output on its own", false, 0.5f, 0.03f, A,
+        {"Alt-drag clamps the input on its own", false, 0.98f, 0.5f, A, {{0, -30, A, 1.f, 0.5f - 3 * kStep}}},
+        {"Alt-drag clamps the output on its own",
+         false,
+         0.5f,
+         0.03f,
+         A,
          {{0, -30, A, 0.5f + 3 * kStep, 0.f}}},
-        {"Shift+Alt: fine steps on both", false, 0.5f, 0.5f, SA,
+        {"Shift+Alt: fine steps on both",
+         false,
+         0.5f,
+         0.5f,
+         SA,
          {{0, -30, SA, 0.5f + 3 * kFine, 0.5f - 3 * kFine}}},
-        {"Alt pressed mid-drag counts from there", false, 0.5f, 0.5f, L,
+        {"Alt pressed mid-drag counts from there",
+         false,
+         0.5f,
+         0.5f,
+         L,
          {{0, -20, L, 0.5f + 2 * kStep, 0.5f},
           {0, -21, A, 0.5f + 2 * kStep, 0.5f},
           {0, -31, A, 0.5f + 3 * kStep, 0.5f - kStep},
           {0, -32, L, 0.5f + 3 * kStep, 0.5f - kStep},  // Alt released: the output stays
           {0, -42, L, 0.5f + 4 * kStep, 0.5f - kStep}}},
-        {"Alt-drag of the output moves only the output", true, 0.5f, 0.5f, A,
+        {"Alt-drag of the output moves only the output",
+         true,
+         0.5f,
+         0.5f,
+         A,
          {{0, -30, A, 0.5f, 0.5f + 3 * kStep}}},
     };
     for (const auto& c : cases) {
@@ -216,8 +245,8 @@ TEST_F(KnobTest, OneEditBracketPerDragForTheDraggedKnobOnly) {
             EXPECT_GE(count("value " + linked), 1);
         }
         for (const std::string& entry : log) {
-            const bool expected = entry == "begin " + tag || entry == "end " + tag || entry == "value " + tag ||
-                                  (c.linkedTag >= 0 && entry == "value " + linked);
+            const bool expected = entry == "begin " + tag || entry == "end " + tag ||
+                                  entry == "value " + tag || (c.linkedTag >= 0 && entry == "value " + linked);
             EXPECT_TRUE(expected) << entry;
         }
         EXPECT_GT(editor.idleCalls, 0);  // the drag keeps the editor's idle work going
@@ -234,7 +263,12 @@ TEST_F(KnobTest, PressesThatAreNotOrdinaryDrags) {
         std::vector<std::string> log;
     };
     const Case cases[] = {
-        {"Ctrl-click restores the default", kLButton | kControl, false, 0.5f, false, {"begin T", "value T", "end T"}},
+        {"Ctrl-click restores the default",
+         kLButton | kControl,
+         false,
+         0.5f,
+         false,
+         {"begin T", "value T", "end T"}},
         {"Ctrl+Shift-click is a drag", kLButton | kControl | kShift, false, 0.25f, true, {"begin T"}},
         {"right button", kRButton, false, 0.25f, false, {}},
         {"middle button", kMButton, false, 0.25f, false, {}},
@@ -251,7 +285,8 @@ TEST_F(KnobTest, PressesThatAreNotOrdinaryDrags) {
             press(click, c.buttons);
             EXPECT_FLOAT_EQ(knob->getValue(), c.afterPress);
             std::vector<std::string> expected;
-            for (std::string entry : c.log) expected.push_back(entry.replace(entry.size() - 1, 1, std::to_string(knob->getTag())));
+            for (std::string entry : c.log)
+                expected.push_back(entry.replace(entry.size() - 1, 1, std::to_string(knob->getTag())));
             EXPECT_EQ(log, expected);
             move(offsetFrom(click, 0, -100), c.buttons);
             if (c.drags)
@@ -285,7 +320,8 @@ TEST_F(KnobTest, WheelStepsByTheWheelIncrementAndATenthWithShift) {
         long buttons;
         float delta;
     };
-    const Case cases[] = {{1.f, 0, 0.125f}, {-1.f, 0, -0.125f}, {1.f, kShift, 0.0125f}, {-2.f, kShift, -0.025f}};
+    const Case cases[] = {
+        {1.f, 0, 0.125f}, {-1.f, 0, -0.125f}, {1.f, kShift, 0.0125f}, {-2.f, kShift, -0.025f}};
     for (const Case& c : cases) {
         for (CControl* knob : knobs()) {
             SCOPED_TRACE(::testing::Message() << "tag " << knob->getTag() << ", notches " << c.notches);
@@ -304,9 +340,10 @@ TEST(KnobTypes, AnswerTheirOwnNameAndTheirBases) {
         bool linear;
         bool stepped;
     };
-    const Case cases[] = {{"FerroxKnob", true, false},  {"FerroxKnobP", false, true}, {"CAnimKnob", true, true},
-                          {"CKnob", true, true},        {"CControl", true, true},     {"CView", true, true},
-                          {"FerroxVU", false, false},   {"", false, false}};
+    const Case cases[] = {{"FerroxKnob", true, false}, {"FerroxKnobP", false, true},
+                          {"CAnimKnob", true, true},   {"CKnob", true, true},
+                          {"CControl", true, true},    {"CView", true, true},
+                          {"FerroxVU", false, false},  {"", false, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(linear.isTypeOf(c.name), c.linear) << c.name;
         EXPECT_EQ(stepped.isTypeOf(c.name), c.stepped) << c.name;

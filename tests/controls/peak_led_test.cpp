@@ -29,7 +29,7 @@ CBitmap* makeLedStrip() {
 using LedPtr = std::unique_ptr<FerroxPeakLed, test::ForgetView>;
 
 class PeakLedTest : public ::testing::Test {
-protected:
+  protected:
     PeakLedTest() : strip(makeLedStrip()) {}
     ~PeakLedTest() override { strip->forget(); }
 
@@ -79,9 +79,9 @@ TEST_F(PeakLedTest, StaysLitFor300MsFromTheLastRedrawThatSawAnOver) {
             bool lit;
         };
         const Step steps[] = {
-            {0, 1.5, true},    {100, 0.0, true},  {200, 2.0, true},  // an over refreshes the lit time
-            {499, 0.0, true},  {500, 0.0, false}, {520, 0.0, false},
-            {530, 1.1, true},  {829, 0.9, true},  {830, 0.0, false},
+            {0, 1.5, true},   {100, 0.0, true},  {200, 2.0, true},  // an over refreshes the lit time
+            {499, 0.0, true}, {500, 0.0, false}, {520, 0.0, false},
+            {530, 1.1, true}, {829, 0.9, true},  {830, 0.0, false},
         };
         for (const Step& s : steps) {
             SCOPED_TRACE(s.ms);

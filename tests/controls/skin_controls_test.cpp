@@ -25,7 +25,8 @@ bool showsFrame(CView& view, const CBitmap& strip, int k) {
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w * h), 0u);
     CDrawContext context(pixels.data(), w, h);
     view.draw(&context);
-    const std::uint32_t* frame = strip.getPixels() + static_cast<std::size_t>(k) * static_cast<std::size_t>(w * h);
+    const std::uint32_t* frame =
+        strip.getPixels() + static_cast<std::size_t>(k) * static_cast<std::size_t>(w * h);
     return std::equal(pixels.begin(), pixels.end(), frame);
 }
 
@@ -48,8 +49,10 @@ TEST(SkinControls, KnobsShowTheFrameOfTheirValue) {
     std::unique_ptr<CBitmap, test::ForgetView> largeStrip(loadStrip(large)), smallStrip(loadStrip(small));
     ASSERT_TRUE(largeStrip->isLoaded() && smallStrip->isLoaded());
     std::unique_ptr<CAnimKnob, test::ForgetView> knobs[] = {
-        std::unique_ptr<CAnimKnob, test::ForgetView>(new FerroxKnobP(CRect(0, 0, 80, 80), nullptr, 0, 97, 80, largeStrip.get())),
-        std::unique_ptr<CAnimKnob, test::ForgetView>(new FerroxKnob(CRect(0, 0, 60, 60), nullptr, 3, 97, 60, smallStrip.get())),
+        std::unique_ptr<CAnimKnob, test::ForgetView>(
+            new FerroxKnobP(CRect(0, 0, 80, 80), nullptr, 0, 97, 80, largeStrip.get())),
+        std::unique_ptr<CAnimKnob, test::ForgetView>(
+            new FerroxKnob(CRect(0, 0, 60, 60), nullptr, 3, 97, 60, smallStrip.get())),
     };
     const CBitmap* strips[] = {largeStrip.get(), smallStrip.get()};
     struct Case {
@@ -67,12 +70,13 @@ TEST(SkinControls, KnobsShowTheFrameOfTheirValue) {
 
 TEST(SkinControls, MeterAndLedShowTheirFrames) {
     test::ManualClock clock(1000);
-    std::unique_ptr<CBitmap, test::ForgetView> needle(loadStrip({105, 190, 90, 130})), hold(loadStrip({106, 190, 90, 130})),
-        led(loadStrip({107, 28, 28, 2}));
+    std::unique_ptr<CBitmap, test::ForgetView> needle(loadStrip({105, 190, 90, 130})),
+        hold(loadStrip({106, 190, 90, 130})), led(loadStrip({107, 28, 28, 2}));
     ASSERT_TRUE(needle->isLoaded() && hold->isLoaded() && led->isLoaded());
 
     const FerroxVU::ScaleFrames frames{4, 21, 32, 42, 56, 65, 74, 84, 97, 109, 123, 129};
-    std::unique_ptr<FerroxVU, test::ForgetView> vu(new FerroxVU(CRect(0, 0, 190, 90), 44100.0, needle.get(), frames));
+    std::unique_ptr<FerroxVU, test::ForgetView> vu(
+        new FerroxVU(CRect(0, 0, 190, 90), 44100.0, needle.get(), frames));
     vu->setHoldBitmap(hold.get());
     EXPECT_TRUE(showsFrame(*vu, *needle, 0));
     for (int n = 0; n < 44100; ++n) vu->addSample(1.0);  // far above +3.5 VU at -18 dB

@@ -27,7 +27,7 @@ using VuPtr = std::unique_ptr<FerroxVU, ForgetView>;
 
 // A 2 x 2 meter whose strips tell which frame was drawn.
 class VuTest : public ::testing::Test {
-protected:
+  protected:
     VuTest()
         : needle(test::makeNumberedStrip(2, 2, kFrames, 0, kNeedleShift)),
           hold(test::makeNumberedStrip(2, 2, kFrames, 1, kHoldShift)) {}
@@ -36,7 +36,9 @@ protected:
         hold->forget();
     }
 
-    VuPtr makeMeter(double rate = kRate) const { return VuPtr(new FerroxVU(CRect(0, 0, 2, 2), rate, needle, kEditorFrames)); }
+    VuPtr makeMeter(double rate = kRate) const {
+        return VuPtr(new FerroxVU(CRect(0, 0, 2, 2), rate, needle, kEditorFrames));
+    }
 
     struct Drawn {
         int needle;
@@ -58,7 +60,8 @@ protected:
         for (int i = 1; i < FerroxVU::kScalePointCount; ++i) {
             const double lo = vu.getScaleFrame(i - 1), hi = vu.getScaleFrame(i);
             if (target < hi) {
-                const double v = vu.getThreshold(i - 1) + (target - lo) / (hi - lo) * (vu.getThreshold(i) - vu.getThreshold(i - 1));
+                const double v = vu.getThreshold(i - 1) +
+                                 (target - lo) / (hi - lo) * (vu.getThreshold(i) - vu.getThreshold(i - 1));
                 return v / FerroxVU::kNeedleScale;
             }
         }
@@ -138,7 +141,8 @@ TEST_F(VuTest, ScaleMarksAndTheIntervalsBetweenThem) {
         const double top = vu->getThreshold(11);
         for (double v : {top, top * 1.0000001, 2 * top, 1e300, std::numeric_limits<double>::infinity()})
             EXPECT_EQ(vu->frameForScaledLevel(v), 129u) << v;
-        for (double v : {0.0, -0.5, -std::numeric_limits<double>::infinity()}) EXPECT_EQ(vu->frameForScaledLevel(v), 0u) << v;
+        for (double v : {0.0, -0.5, -std::numeric_limits<double>::infinity()})
+            EXPECT_EQ(vu->frameForScaledLevel(v), 0u) << v;
     }
 }
 
@@ -203,16 +207,13 @@ TEST_F(VuTest, HoldNeedleStaysForOneSecondWhenTwoOrMoreFramesAboveTheLiveNeedle)
         int drawnHold;  // -1: not drawn
     };
     const Step steps[] = {
-        {0, 100, -1},     // the hold needle takes the live frame and is hidden under it
-        {10, 99, -1},     // one frame above: not drawn
-        {20, 98, 100},    // two frames above: drawn
-        {999, 98, 100},   // still within its second
-        {1000, 98, -1},   // dropped to the live needle
-        {1010, 98, -1},
-        {1020, 105, -1},  // raised again
-        {1500, 50, 105},
-        {2019, 50, 105},
-        {2020, 50, -1},
+        {0, 100, -1},                      // the hold needle takes the live frame and is hidden under it
+        {10, 99, -1},                      // one frame above: not drawn
+        {20, 98, 100},                     // two frames above: drawn
+        {999, 98, 100},                    // still within its second
+        {1000, 98, -1},                    // dropped to the live needle
+        {1010, 98, -1},  {1020, 105, -1},  // raised again
+        {1500, 50, 105}, {2019, 50, 105}, {2020, 50, -1},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.ms);
