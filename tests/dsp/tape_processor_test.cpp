@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/saturation.h"
+#include "dsp/erf.h"
 #include "tests/dsp/reference_chain.h"
 
 #if defined(__SSE2__)
@@ -88,11 +88,11 @@ TEST(TapeProcessor, FreshProcessorIsGainSaturationGain) {
     Stereo<double> out(512);
     p.processDoubleReplacing(in.ptrs(), out.ptrs(), 512, s, nullptr);
     for (std::size_t i = 0; i < 512; ++i) {
-        ASSERT_EQ(out.left[i], outputGain * std::erf(inputGain * in.left[i])) << i;
-        ASSERT_EQ(out.right[i], outputGain * std::erf(inputGain * in.right[i])) << i;
+        ASSERT_EQ(out.left[i], outputGain * ferrox::erf(inputGain * in.left[i])) << i;
+        ASSERT_EQ(out.right[i], outputGain * ferrox::erf(inputGain * in.right[i])) << i;
     }
     EXPECT_EQ(out.left[97], outputGain);  // a recorded 7 * inputGain saturates to exactly 1
-    EXPECT_EQ(out.right[0], outputGain * std::erf(inputGain * 0.3f));
+    EXPECT_EQ(out.right[0], outputGain * ferrox::erf(inputGain * 0.3f));
 }
 
 TEST(TapeProcessor, HissSequenceFromAKnownState) {
@@ -109,8 +109,8 @@ TEST(TapeProcessor, HissSequenceFromAKnownState) {
         return static_cast<double>((f - 3.0f) * 0.5f);
     };
     EXPECT_EQ(p.hissState(), 2641306770u);
-    EXPECT_EQ(out.left[0], std::erf(drawFrom(907633515u) * amplitude));
-    EXPECT_EQ(out.right[0], std::erf(drawFrom(2641306770u) * amplitude));
+    EXPECT_EQ(out.left[0], ferrox::erf(drawFrom(907633515u) * amplitude));
+    EXPECT_EQ(out.right[0], ferrox::erf(drawFrom(2641306770u) * amplitude));
 
     // Each frame with the hiss on advances the state by the two-step constants.
     std::uint32_t expected = 2641306770u;
@@ -124,7 +124,7 @@ TEST(TapeProcessor, HissSequenceFromAKnownState) {
     Stereo<double> many(20000);
     s.output = 0.5f;
     p.processDoubleReplacing(many.ptrs(), many.ptrs(), 20000, s, nullptr);
-    for (double v : many.left) ASSERT_LT(std::fabs(v), std::erf(0.5 * amplitude) * 1.0000001);
+    for (double v : many.left) ASSERT_LT(std::fabs(v), ferrox::erf(0.5 * amplitude) * 1.0000001);
 }
 
 TEST(TapeProcessor, HissStateStandsStillWhileOff) {
