@@ -7,6 +7,9 @@
 #ifndef FERROX_WITH_EDITOR
 #error "FERROX_WITH_EDITOR must be 1 (edition with editor) or 0 (plain edition)"
 #endif
+#if FERROX_WITH_EDITOR
+#include "editor/ferrox_tapedeck_gui.h"
+#endif
 
 namespace {
 #if FERROX_WITH_EDITOR
@@ -29,8 +32,8 @@ FerroxTapedeck::FerroxTapedeck(audioMasterCallback master)
     // No hook runs here: the filters stay transparent until the host sets a sample rate, changes a
     // parameter or restores a chunk.
 #if FERROX_WITH_EDITOR
-    // The editor is created here once it exists; its base registers it with setEditor, which raises
-    // effFlagsHasEditor. Until then this edition shows the host's generic controls.
+    // Its base registers it with setEditor, which raises effFlagsHasEditor; the base deletes it.
+    gui = new ferrox::FerroxTapedeckGUI(this);
 #endif
 }
 
@@ -48,12 +51,22 @@ ferrox::BlockSettings FerroxTapedeck::blockSettings() const {
     return settings;
 }
 
+ferrox::MeterFeed* FerroxTapedeck::meterFeed() {
+#if FERROX_WITH_EDITOR
+    ferrox::MeterFeed& feed = gui->meterFeed();
+    feed.monoMetering.store(isMonoMetering(), std::memory_order_relaxed);
+    return &feed;
+#else
+    return nullptr;
+#endif
+}
+
 void FerroxTapedeck::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-    processor.processReplacing(inputs, outputs, sampleFrames, blockSettings(), nullptr);
+    processor.processReplacing(inputs, outputs, sampleFrames, blockSettings(), meterFeed());
 }
 
 void FerroxTapedeck::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) {
-    processor.processDoubleReplacing(inputs, outputs, sampleFrames, blockSettings(), nullptr);
+    processor.processDoubleReplacing(inputs, outputs, sampleFrames, blockSettings(), meterFeed());
 }
 
 // The ticket is taken before the store is read, so that of two threads redesigning at once the one that
@@ -80,12 +93,17 @@ void FerroxTapedeck::updateHeadBump() {
     processor.updateHeadBump(settings, getSampleRate(), ticket);
 }
 
-void FerroxTapedeck::sampleRateChanged(float /*sampleRate*/) {
+void FerroxTapedeck::sampleRateChanged(float rate) {
     updateHeadBump();
     updateEqualiser();
+#if FERROX_WITH_EDITOR
+    gui->setVuSampleRate(static_cast<double>(rate));  // only while its controls exist
+#else
+    (void)rate;
+#endif
 }
 
-void FerroxTapedeck::parameterChanged(VstInt32 index, float /*value*/) {
+void FerroxTapedeck::parameterChanged(VstInt32 index, float value) {
     switch (index) {
         case ferrox::kEqCurve:
         case ferrox::kEqRecLo:
@@ -101,9 +119,18 @@ void FerroxTapedeck::parameterChanged(VstInt32 index, float /*value*/) {
         case edition::kHeadBumpOn:
             updateHeadBump();
             break;
+#if FERROX_WITH_EDITOR
+        // The meter's settings reach it only while the editor's controls exist.
+        case edition::kVuRef:
+            gui->setVuReference(value);
+            break;
+        case edition::kVuHold:
+            gui->setVuHold(value > 0.5f);
+            break;
+#endif
         default:
-            // Gains, hiss and the meter path: the processor reads them at its next block. The VU
-            // reference and hold settings belong to the editor's meter, which this build does not have.
+            // Gains, hiss and the meter path: the processor reads them at its next block.
+            (void)value;
             break;
     }
 }

@@ -8,6 +8,10 @@
 #include "dsp/tape_processor.h"
 #include "shell/ferrox_fx.h"
 
+namespace ferrox {
+class FerroxTapedeckGUI;
+}
+
 class FerroxTapedeck : public FerroxFX {
 public:
     explicit FerroxTapedeck(audioMasterCallback audioMaster);
@@ -35,6 +39,9 @@ protected:
 
 private:
     ferrox::BlockSettings blockSettings() const;
+    // The editor's meter feed with the current metering mode, or null in the plain edition.
+    ferrox::MeterFeed* meterFeed();
 
     ferrox::TapeProcessor processor;
+    ferrox::FerroxTapedeckGUI* gui = nullptr;  // owned by the base (AudioEffect deletes its editor)
 };

@@ -56,9 +56,9 @@ const std::vector<ParameterExpectation> kPlain = {
     {"HB On", "n/y", 1.0f, "1.000000"},   {"Anarchy", "n/y", 0.0f, "0.000000"},
 };
 
-// The editor is not built yet, so the edition with editor has the plain edition's flags for now.
+// The edition with editor adds effFlagsHasEditor (0x1) to the plain edition's flags.
 const Edition kEditions[] = {
-    {"KT27G", FERROX_KT27G_PATH, "KT27-G Tape Recorder", 0x1030, 14, kWithEditor},
+    {"KT27G", FERROX_KT27G_PATH, "KT27-G Tape Recorder", 0x1031, 14, kWithEditor},
     {"KT27", FERROX_KT27_PATH, "KT27 Tape Recorder", 0x1030, 11, kPlain},
 };
 
@@ -176,6 +176,8 @@ TEST_P(EditionTest, AnswersToEveryOtherQuery) {
     char text[256] = {};
     VstParameterProperties properties{};
     VstPinProperties pin{};
+    // Only the edition with editor has a rectangle and opens (here in a parent that is no window).
+    const VstIntPtr hasEditor = (GetParam().flags & effFlagsHasEditor) != 0 ? 1 : 0;
     struct Query {
         const char* name;
         VstInt32 opcode;
@@ -194,8 +196,8 @@ TEST_P(EditionTest, AnswersToEveryOtherQuery) {
         {"parameter properties", effGetParameterProperties, 0, 0, &properties, 0},
         {"input properties", effGetInputProperties, 0, 0, &pin, 0},
         {"string to parameter", effString2Parameter, 0, 0, text, 0},
-        {"editor rectangle", effEditGetRect, 0, 0, text, 0},
-        {"editor open", effEditOpen, 0, 0, text, 0},
+        {"editor rectangle", effEditGetRect, 0, 0, text, hasEditor},
+        {"editor open", effEditOpen, 0, 0, text, hasEditor},
         {"editor idle", effEditIdle, 0, 0, nullptr, 0},
         {"editor close", effEditClose, 0, 0, nullptr, 0},
     };

@@ -1,0 +1,109 @@
+// The panel's layout: every view of the editor with its rectangle, tag, image and strip, in the order
+// the views are added to the frame (later ones are drawn over earlier ones), and the settings made once
+// all of them exist.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/gui/cgeometry.h"
+
+namespace ferrox::layout {
+
+constexpr int kFirstImageId = 101;
+constexpr int kImageCount = 11;
+constexpr int kBackgroundImage = 101;
+constexpr int kHoldNeedleImage = 106;
+constexpr int kPeakLedImage = 107;
+
+constexpr long kInputGainTextTag = 1001;
+constexpr long kOutputGainTextTag = 1002;
+constexpr int kParameterControlCount = 17;  // tags 0..16 are parameter indices
+
+enum class Kind {
+    steppedKnob,
+    linearKnob,
+    gainText,
+    horizontalSwitch,
+    verticalSwitch,
+    onOffButton,
+    vuMeter,
+    peakLed
+};
+
+struct ViewRow {
+    Kind kind;
+    long tag;            // parameter index, a text tag, or -1 for the meters
+    VSTGUI::CRect rect;  // empty for the LED, whose square follows its image's width (kPeakLedRight)
+    int imageId;         // 0: none
+    long subPixmaps;     // frames of the strip
+    VSTGUI::CCoord frameHeight;
+    long positions;  // switches
+};
+
+constexpr int kViewCount = 21;
+constexpr std::array<ViewRow, kViewCount> kViews{{
+    {Kind::steppedKnob, 0, {30, 67, 110, 147}, 102, 97, 80, 0},
+    {Kind::steppedKnob, 1, {410, 67, 490, 147}, 102, 97, 80, 0},
+    {Kind::gainText, kInputGainTextTag, {110, 149, 140, 161}, 0, 0, 0, 0},
+    {Kind::gainText, kOutputGainTextTag, {380, 149, 410, 161}, 0, 0, 0, 0},
+    {Kind::linearKnob, 3, {30, 220, 90, 280}, 103, 97, 60, 0},
+    {Kind::linearKnob, 4, {140, 220, 200, 280}, 103, 97, 60, 0},
+    {Kind::linearKnob, 5, {320, 220, 380, 280}, 103, 97, 60, 0},
+    {Kind::linearKnob, 6, {430, 220, 490, 280}, 103, 97, 60, 0},
+    {Kind::linearKnob, 7, {30, 330, 90, 390}, 103, 97, 60, 0},
+    {Kind::linearKnob, 8, {140, 330, 200, 390}, 103, 97, 60, 0},
+    {Kind::linearKnob, 9, {430, 330, 490, 390}, 103, 97, 60, 0},
+    {Kind::horizontalSwitch, 2, {240, 230, 280, 270}, 104, 3, 40, 3},
+    {Kind::verticalSwitch, 13, {212, 317, 240, 401}, 110, 3, 84, 3},
+    {Kind::horizontalSwitch, 15, {94, 401, 134, 431}, 109, 2, 30, 2},
+    {Kind::horizontalSwitch, 14, {440, 401, 480, 431}, 109, 2, 30, 2},
+    {Kind::onOffButton, 16, {386, 188, 426, 218}, 111, 2, 30, 0},
+    {Kind::horizontalSwitch, 10, {160, 5, 200, 35}, 108, 4, 30, 4},
+    {Kind::horizontalSwitch, 11, {240, 0, 280, 30}, 109, 2, 30, 2},
+    {Kind::horizontalSwitch, 12, {320, 0, 360, 30}, 109, 2, 30, 2},
+    {Kind::vuMeter, -1, {165, 62, 355, 152}, 105, 130, 90, 0},
+    {Kind::peakLed, -1, {}, 107, 2, 0, 0},
+}};
+
+// The LED is the square of the image's width whose top right corner is here.
+constexpr VSTGUI::CCoord kPeakLedRight = 356;
+constexpr VSTGUI::CCoord kPeakLedTop = 71;
+
+// Gain fields: (x, 149, x + 30, 161), just below each gain knob toward the middle of the panel.
+constexpr VSTGUI::CCoord kGainTextTop = 149;
+constexpr VSTGUI::CCoord kGainTextWidth = 30;
+constexpr VSTGUI::CCoord kGainTextHeight = 12;
+constexpr unsigned char kGainTextGrey = 168;
+
+// The needle frames that point at the meter's twelve scale marks.
+constexpr std::array<std::uint32_t, 12> kVuScaleFrames{4, 21, 32, 42, 56, 65, 74, 84, 97, 109, 123, 129};
+
+// Settings applied after every view exists. dragRange 0: not a knob; stepCount 0: not a stepped knob.
+struct ControlSettings {
+    long tag;
+    float defaultValue;
+    float dragRange;
+    float stepCount;
+};
+constexpr float kKnobWheelStep = 0.125f;
+constexpr std::array<ControlSettings, 16> kSettings{{
+    {0, 0.5f, 480.f, 48.f},  // linked to the output knob
+    {1, 0.5f, 480.f, 48.f},
+    {3, 0.5f, 400.f, 0.f},
+    {4, 0.5f, 560.f, 0.f},
+    {5, 0.5f, 400.f, 0.f},
+    {6, 0.5f, 560.f, 0.f},
+    {7, 0.f, 400.f, 0.f},
+    {8, 0.f, 400.f, 0.f},
+    {9, 0.5f, 450.f, 0.f},
+    {2, 0.5f, 0.f, 0.f},
+    {10, 0.625f, 0.f, 0.f},
+    {11, 0.f, 0.f, 0.f},
+    {12, 1.f, 0.f, 0.f},
+    {13, 1.f, 0.f, 0.f},
+    {14, 1.f, 0.f, 0.f},
+    {15, 1.f, 0.f, 0.f},
+}};
+
+}  // namespace ferrox::layout

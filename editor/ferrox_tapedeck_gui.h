@@ -1,0 +1,116 @@
+// The tape machine's editor: a fixed 520 x 440 skin with nine knobs, seven switches, an on/off
+// button, two gain fields, the VU meter and the peak LED, in a child window of the host's window.
+// The editor lives as long as its effect; the frame and its views exist only between open and close.
+//
+// Threads. open, close, valueChanged and idle run on the host's user-interface thread. The effect's
+// audio thread meters through meterFeed(); setParameter, setVuHold, setVuReference and
+// setVuSampleRate may come from any thread. Control values are atomic words in the toolkit, so
+// setParameter only stores values and the user-interface thread redraws them at its next idle.
+// controlsReady (the feed's flag) is raised last by open (release) and cleared first by close, which
+// then waits until the audio thread has left its metering step and no other thread is inside one of
+// the calls above before it destroys anything. The hold needle's image is loaded once per open and
+// held until close, so switching the hold needle never loads or frees an image outside that thread.
+#pragma once
+
+#include <atomic>
+
+#include "dsp/meter_feed.h"
+#include "editor/editor_layout.h"
+#include "platform/gui/vstgui.h"
+#include "platform/vst/aeffguieditor.h"
+
+namespace ferrox {
+
+class FerroxKnob;
+class FerroxKnobP;
+class FerroxVU;
+class FerroxPeakLed;
+
+class FerroxTapedeckGUI : public AEffGUIEditor, public VSTGUI::CControlListener {
+  public:
+    static constexpr long kInputGainTextTag = layout::kInputGainTextTag;
+    static constexpr long kOutputGainTextTag = layout::kOutputGainTextTag;
+
+    // Registers with the effect (which then owns it) and takes its size from image 101.
+    explicit FerroxTapedeckGUI(AudioEffect* effect);
+    // Closes the window if the host left it open.
+    ~FerroxTapedeckGUI() override;
+
+    // Builds the frame inside `parent` (X11 Window id or HWND; null makes a headless frame) with every
+    // view showing the effect's current values. A second open first closes the first window.
+    bool open(void* parent) override;
+    void close() override;
+    // A stored parameter change: the index's controls show the effect's stored value.
+    void setParameter(VstInt32 index, float value) override;
+
+    // A user's change of a control: parameters 0..16 become automated changes, typed gains plain ones.
+    void valueChanged(VSTGUI::CDrawContext* context, VSTGUI::CControl* control) override;
+
+    // The meter settings, forwarded by the effect's hooks; ignored while the window is closed.
+    void setVuHold(bool on);
+    void setVuReference(float vuRefValue);
+    void setVuSampleRate(double sampleRate);
+
+    // What the effect's processor meters into (controlsReady, the meter and the LED's peak level).
+    MeterFeed& meterFeed() { return feed; }
+    bool controlsAreReady() const { return feed.controlsReady.load(std::memory_order_acquire) != 0; }
+
+    // "VU Ref" to the meter's reference level: below 0.25 -12 dB, below 0.5 -14, below 0.75 -18, else -20
+    // (a not-a-number too).
+    static double vuReferenceDb(float vuRefValue);
+    // A typed gain in dB (read like strtof in the C locale: leading blanks, the longest number, the rest
+    // ignored; no number reads 0) to 0..1; a text that reads as not-a-number gives NaN.
+    static float parseGainText(const char* text);
+    // value x 48 - 24 with two decimals ("%2.2f"), independent of the process's locale.
+    static void formatGainDb(float value, char* text);
+    static VSTGUI::CTextEdit* makeGainTextEdit(VSTGUI::CCoord x, VSTGUI::CControlListener* listener,
+                                               long tag);
+
+    // The views while open (null while closed), for the host's and the tests' inspection.
+    FerroxKnobP* getInputKnob() const { return inputKnob; }
+    FerroxKnobP* getOutputKnob() const { return outputKnob; }
+    VSTGUI::CTextEdit* getInputGainText() const { return inputGainText; }
+    VSTGUI::CTextEdit* getOutputGainText() const { return outputGainText; }
+    VSTGUI::CHorizontalSwitch* getVuRefSwitch() const { return vuRefSwitch; }
+    FerroxVU* getVuMeter() const { return vuMeter; }
+    FerroxPeakLed* getPeakLed() const { return peakLed; }
+    // The control that shows parameter `index` (the knob for 0 and 1), or null.
+    VSTGUI::CControl* controlForParameter(VstInt32 index) const;
+
+  private:
+    // Entered by every call that may come from another thread; valid() while the controls exist, and
+    // close waits for every open guard before it destroys them.
+    class ControlsGuard;
+
+    VSTGUI::CView* makeView(const layout::ViewRow& row, VSTGUI::CBitmap* const images[]);
+    void applySettings();
+    void clearControlReferences();
+
+    FerroxKnobP* inputKnob = nullptr;
+    FerroxKnobP* outputKnob = nullptr;
+    FerroxKnob* recLoKnob = nullptr;
+    FerroxKnob* recHiKnob = nullptr;
+    FerroxKnob* repLoKnob = nullptr;
+    FerroxKnob* repHiKnob = nullptr;
+    FerroxKnob* hbFreqKnob = nullptr;
+    FerroxKnob* hbStrnKnob = nullptr;
+    FerroxKnob* hissKnob = nullptr;
+    VSTGUI::CHorizontalSwitch* eqCurveSwitch = nullptr;
+    VSTGUI::CHorizontalSwitch* vuRefSwitch = nullptr;
+    VSTGUI::CHorizontalSwitch* vuHoldSwitch = nullptr;
+    VSTGUI::CHorizontalSwitch* vuPathSwitch = nullptr;
+    VSTGUI::CVerticalSwitch* hbAttnSwitch = nullptr;
+    VSTGUI::CHorizontalSwitch* hissOnSwitch = nullptr;
+    VSTGUI::CHorizontalSwitch* hbOnSwitch = nullptr;
+    VSTGUI::COnOffButton* anarchyButton = nullptr;
+    FerroxVU* vuMeter = nullptr;
+    FerroxPeakLed* peakLed = nullptr;
+    VSTGUI::CTextEdit* inputGainText = nullptr;
+    VSTGUI::CTextEdit* outputGainText = nullptr;
+
+    VSTGUI::CBitmap* holdNeedle = nullptr;  // image 106, held from open to close
+    MeterFeed feed;
+    std::atomic<int> guardsInside{0};
+};
+
+}  // namespace ferrox
