@@ -1,0 +1,192 @@
+// The traffic between the editor and the effect: what a user's drag, click or typed gain stores and
+// what the host is told of it, and how stored changes from elsewhere move the controls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "controls/ferrox_knob_p.h"
+#include "controls/ferrox_vu.h"
+#include "tests/editor/editor_test_support.h"
+
+using namespace VSTGUI;
+using editortest::describe;
+using editortest::takeHostCalls;
+
+namespace {
+
+double zeroVuThreshold(double referenceDb) { return std::exp((referenceDb - 0.8333333333333334) * 0.11512925464970228); }
+
+std::string automate(VstInt32 index, float value) { return describe({{audioMasterAutomate, index, value}}); }
+std::string begin(VstInt32 index) { return describe({{audioMasterBeginEdit, index, 0.f}}); }
+std::string end(VstInt32 index) { return describe({{audioMasterEndEdit, index, 0.f}}); }
+
+class EditorTrafficTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(gui.open(nullptr));
+        frame = gui.getFrame();
+        frame->redraw();
+        takeHostCalls();
+    }
+    void TearDown() override { gui.close(); }
+
+    editortest::FixedTicks ticks;
+    editortest::Deck deck;
+    ferrox::FerroxTapedeckGUI& gui = *deck.gui;
+    CFrame* frame = nullptr;
+};
+
+TEST_F(EditorTrafficTest, KnobDragIsOneEditWithAnAutomationPerChange) {
+    editortest::press(frame, 60, 250);
+    editortest::moveTo(frame, 110, 250);  // 50 of 400 pixels: +0.125
+    editortest::moveTo(frame, 135, 225);  // 25 right and 25 up more: +0.125
+    editortest::release(frame, 135, 225);
+    EXPECT_EQ(describe(takeHostCalls()), begin(3) + automate(3, 0.625f) + automate(3, 0.75f) + end(3));
+    EXPECT_FLOAT_EQ(deck.effect->getParameter(3), 0.75f);
+    EXPECT_FLOAT_EQ(gui.controlForParameter(3)->getValue(), 0.75f);
+}
+
+TEST_F(EditorTrafficTest, AltDragOfInputMovesOutputWithoutAnEditOfItsOwn) {
+    editortest::press(frame, 70, 107, kLButton | kAlt);
+    editortest::moveTo(frame, 70, 77, kLButton | kAlt);  // 30 pixels up: three steps of 1/48
+    editortest::release(frame, 70, 77);
+    EXPECT_EQ(describe(takeHostCalls()), begin(0) + automate(0, 0.5625f) + automate(1, 0.4375f) + end(0));
+    EXPECT_FLOAT_EQ(deck.effect->getParameter(0), 0.5625f);
+    EXPECT_FLOAT_EQ(deck.effect->getParameter(1), 0.4375f);
+    EXPECT_FLOAT_EQ(gui.getOutputKnob()->getValue(), 0.4375f);
+}
+
+TEST_F(EditorTrafficTest, EverySwitchPositionStoresItsValue) {
+    struct Switch {
+        VstInt32 tag;
+        CRect rect;
+        int positions;
+        bool vertical;
+    };
+    const Switch switches[] = {
+        {2, {240, 230, 280, 270}, 3, false},  {10, {160, 5, 200, 35}, 4, false}, {11, {240, 0, 280, 30}, 2, false},
+        {12, {320, 0, 360, 30}, 2, false},    {13, {212, 317, 240, 401}, 3, true}, {14, {440, 401, 480, 431}, 2, false},
+        {15, {94, 401, 134, 431}, 2, false},
+    };
+    for (const Switch& s : switches) {
+        for (int p = 0; p < s.positions; ++p) {
+            const float before = deck.effect->getParameter(s.tag);
+            const float value = static_cast<float>(p) / static_cast<float>(s.positions - 1);
+            const int along = (s.vertical ? s.rect.height() : s.rect.width()) * (2 * p + 1) / (2 * s.positions);
+            editortest::click(frame, s.vertical ? s.rect.left + 5 : s.rect.left + along,
+                              s.vertical ? s.rect.top + along : s.rect.top + 5);
+            const std::string expected = begin(s.tag) + (value != before ? automate(s.tag, value) : "") + end(s.tag);
+            EXPECT_EQ(describe(takeHostCalls()), expected) << "switch " << s.tag << " position " << p;
+            EXPECT_FLOAT_EQ(deck.effect->getParameter(s.tag), value) << "switch " << s.tag << " position " << p;
+            if (s.tag == 10) {
+                const double referenceDb[] = {-12.0, -14.0, -18.0, -20.0};
+                EXPECT_DOUBLE_EQ(gui.getVuMeter()->getThreshold(7), zeroVuThreshold(referenceDb[p])) << p;
+            }
+        }
+    }
+}
+
+TEST_F(EditorTrafficTest, OnOffButtonTogglesAnarchy) {
+    editortest::click(frame, 400, 200);
+    EXPECT_EQ(describe(takeHostCalls()), begin(16) + automate(16, 1.f) + end(16));
+    EXPECT_EQ(deck.effect->getParameter(16), 1.f);
+    editortest::click(frame, 400, 200);
+    EXPECT_EQ(describe(takeHostCalls()), begin(16) + automate(16, 0.f) + end(16));
+    EXPECT_EQ(deck.effect->getParameter(16), 0.f);
+}
+
+TEST_F(EditorTrafficTest, CtrlClickRestoresTheDefault) {
+    struct Reset {
+        VstInt32 tag;
+        int x, y;
+        float defaultValue;
+    };
+    for (const Reset& r : {Reset{3, 60, 250, 0.5f}, Reset{7, 60, 360, 0.f}, Reset{0, 70, 107, 0.5f},
+                           Reset{10, 165, 20, 0.625f}, Reset{13, 220, 330, 1.f}}) {
+        deck.effect->setParameter(r.tag, 0.3f);
+        frame->idle();  // shown as the host's idle would show it before the click
+        takeHostCalls();
+        editortest::click(frame, r.x, r.y, kLButton | kControl);
+        EXPECT_EQ(describe(takeHostCalls()), begin(r.tag) + automate(r.tag, r.defaultValue) + end(r.tag)) << r.tag;
+        EXPECT_EQ(deck.effect->getParameter(r.tag), r.defaultValue) << r.tag;
+    }
+    EXPECT_EQ(gui.getVuRefSwitch()->frameForValue(gui.getVuRefSwitch()->getValue()), 2);
+    EXPECT_DOUBLE_EQ(gui.getVuMeter()->getThreshold(7), zeroVuThreshold(-18.0));
+}
+
+// Typed gains are stored without automation; the field then shows the stored value.
+TEST_F(EditorTrafficTest, TypedGainsChangeTheParameterWithoutAutomation) {
+    struct Typed {
+        const char* text;
+        float value;
+        const char* shown;
+    };
+    const Typed cases[] = {
+        {"6", 0.625f, "6.00"}, {"30", 1.f, "24.00"}, {"-30", 0.f, "-24.00"}, {"", 0.5f, "0.00"},
+        {"abc", 0.5f, "0.00"}, {" -12.5dB", 0.2395833f, "-12.50"},
+    };
+    for (VstInt32 index : {0, 1}) {
+        CTextEdit* field = index == 0 ? gui.getInputGainText() : gui.getOutputGainText();
+        for (const Typed& t : cases) {
+            deck.effect->setParameter(index, 0.3f);
+            frame->redraw();
+            takeHostCalls();
+            editortest::typeInto(frame, field->getViewSize(), t.text);
+            EXPECT_EQ(describe(takeHostCalls()), "") << "typed '" << t.text << "'";
+            EXPECT_FLOAT_EQ(deck.effect->getParameter(index), t.value) << "typed '" << t.text << "'";
+            EXPECT_FLOAT_EQ(gui.controlForParameter(index)->getValue(), t.value) << "typed '" << t.text << "'";
+            frame->idle();
+            EXPECT_EQ(field->getTextString(), t.shown) << "typed '" << t.text << "'";
+        }
+    }
+}
+
+TEST_F(EditorTrafficTest, NotANumberTypedChangesNothing) {
+    deck.effect->setParameter(0, 0.3f);
+    frame->redraw();
+    for (const char* text : {"nan", "-NaN", " nan(1)"}) {
+        editortest::typeInto(frame, gui.getInputGainText()->getViewSize(), text);
+        EXPECT_EQ(deck.effect->getParameter(0), 0.3f) << text;
+        EXPECT_EQ(gui.getInputKnob()->getValue(), 0.3f) << text;
+    }
+    EXPECT_EQ(describe(takeHostCalls()), "");
+}
+
+TEST_F(EditorTrafficTest, ControlsWithOtherTagsChangeNothing) {
+    const std::vector<unsigned char> before = [this] {
+        void* data = nullptr;
+        const VstInt32 size = deck.effect->getChunk(&data, false);
+        const auto* bytes = static_cast<unsigned char*>(data);
+        return std::vector<unsigned char>(bytes, bytes + size);
+    }();
+    for (long tag : {-1L, -1001L, 17L, 1000L, 1003L, 5000L}) {
+        CControl stray(CRect(0, 0, 10, 10), &gui, tag);
+        stray.setValue(0.9f);
+        gui.valueChanged(nullptr, &stray);
+    }
+    void* data = nullptr;
+    const VstInt32 size = deck.effect->getChunk(&data, false);
+    EXPECT_EQ(std::vector<unsigned char>(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size),
+              before);
+    EXPECT_EQ(describe(takeHostCalls()), "");
+}
+
+TEST_F(EditorTrafficTest, StoredChangesMoveTheControlsToTheStoredValue) {
+    deck.effect->setParameter(0, 1.5f);  // the store limits it to 1
+    EXPECT_EQ(gui.getInputKnob()->getValue(), 1.f);
+    EXPECT_EQ(gui.getInputGainText()->getValue(), 1.f);
+    frame->idle();
+    EXPECT_EQ(gui.getInputGainText()->getTextString(), "24.00");
+    for (VstInt32 index = 2; index < 17; ++index) {
+        deck.effect->setParameter(index, -0.5f);
+        EXPECT_EQ(gui.controlForParameter(index)->getValue(), 0.f) << index;
+    }
+    // Indices outside the table reach no control.
+    gui.setParameter(17, 0.7f);
+    gui.setParameter(-1, 0.7f);
+    for (VstInt32 index = 2; index < 17; ++index) EXPECT_EQ(gui.controlForParameter(index)->getValue(), 0.f) << index;
+    EXPECT_EQ(describe(takeHostCalls()), "");
+}
+
+}  // namespace
