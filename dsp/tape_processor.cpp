@@ -3,26 +3,14 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "dsp/decibels.h"
+#include "dsp/block_gains.h"
 #include "dsp/denormal_guard.h"
-#include "dsp/hiss_generator.h"
-#include "dsp/saturation.h"
+#include "dsp/lane_chain.h"
+#include "dsp/scalar_chain.h"
 
 namespace ferrox {
 
 namespace {
-
-struct BlockGains {
-    double input;
-    double output;
-    double hissAmplitude;
-    bool hissOn;
-};
-
-BlockGains blockGains(const BlockSettings& settings) {
-    return {dbToLinear(mapToDb(settings.input, 48.0f, 24.0f)), dbToLinear(mapToDb(settings.output, 48.0f, 24.0f)),
-            dbToLinear(mapToDb(settings.hissDb, 60.0f, 96.0f)), settings.hissOn > 0.5f};
-}
 
 template <typename Section>
 void copyShelfCoefficients(Section (&sections)[2], const ShelfSection& from) {
@@ -160,58 +148,15 @@ void TapeProcessor::process(Sample** inputs, Sample** outputs, std::int32_t fram
     clearNonFiniteStates();
 }
 
-template <TapeProcessor::MeterTaps taps, typename Sample>
+template <MeterTaps taps, typename Sample>
 void TapeProcessor::runFrames(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings,
                               MeterFeed* meter) {
     const BlockGains gains = blockGains(settings);
     std::uint32_t hiss = hissState_.load(std::memory_order_relaxed);
-    ChannelSections& s = sections_;
-    const Sample* inL = inputs[0];
-    const Sample* inR = inputs[1];
-    Sample* outL = outputs[0];
-    Sample* outR = outputs[1];
-
-    for (std::int32_t i = 0; i < frames; ++i) {
-        const double tapL = static_cast<double>(inL[i]);
-        const double tapR = static_cast<double>(inR[i]);
-
-        double l = tapL * gains.input;
-        double r = tapR * gains.input;
-        l = s.recordLow[0].processLowShelf(l);
-        r = s.recordLow[1].processLowShelf(r);
-        l = s.recordHigh[0].processHighShelf(l);
-        r = s.recordHigh[1].processHighShelf(r);
-        if (gains.hissOn) {
-            l += static_cast<double>(drawHiss(hiss)) * gains.hissAmplitude;
-            r += static_cast<double>(drawHiss(hiss)) * gains.hissAmplitude;
-        }
-        l = saturate(l);
-        r = saturate(r);
-        l = s.bumpHighPass[0].process(l);
-        r = s.bumpHighPass[1].process(r);
-        l = s.bumpPeak[0].process(l);
-        r = s.bumpPeak[1].process(r);
-        l = s.reproduceLow[0].processLowShelf(l);
-        r = s.reproduceLow[1].processLowShelf(r);
-        l = s.reproduceHigh[0].processHighShelf(l);
-        r = s.reproduceHigh[1].processHighShelf(r);
-        l = l * gains.output;
-        r = r * gains.output;
-
-        outL[i] = static_cast<Sample>(l);
-        outR[i] = static_cast<Sample>(r);
-
-        if constexpr (taps != MeterTaps::none) {
-            const double meterL = taps == MeterTaps::input ? tapL : l;
-            const double meterR = taps == MeterTaps::input ? tapR : r;
-            const double level = meter->monoMetering.load(std::memory_order_relaxed)
-                                     ? std::fabs(meterL)
-                                     : (std::fabs(meterR) + std::fabs(meterL)) * 0.5;
-            meter->vuMeter->addSample(level);
-            if (level > meter->peakLevel->load(std::memory_order_relaxed)) {
-                meter->peakLevel->store(level, std::memory_order_relaxed);
-            }
-        }
+    if (path_ == Path::scalar) {
+        runScalarChain<taps>(sections_, hiss, gains, inputs, outputs, frames, meter);
+    } else {
+        runLaneChain<taps>(sections_, hiss, gains, inputs, outputs, frames, meter);
     }
     hissState_.store(hiss, std::memory_order_relaxed);
 }

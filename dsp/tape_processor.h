@@ -5,23 +5,15 @@
 #include <atomic>
 #include <cstdint>
 
+#include "dsp/channel_sections.h"
 #include "dsp/coefficient_control.h"
 #include "dsp/latest_value_handoff.h"
 #include "dsp/meter_feed.h"
+#include "dsp/meter_step.h"
 #include "dsp/sections.h"
 #include "dsp/tape_settings.h"
 
 namespace ferrox {
-
-// Every section of the chain, element 0 left and 1 right. Owned by the audio thread.
-struct ChannelSections {
-    OnePoleHighPass bumpHighPass[2];
-    PeakingBiquad bumpPeak[2];
-    ShelfSection recordLow[2];
-    ShelfSection recordHigh[2];
-    ShelfSection reproduceLow[2];
-    ShelfSection reproduceHigh[2];
-};
 
 class TapeProcessor {
 public:
@@ -54,9 +46,13 @@ public:
     // The sections as the audio thread sees them; read only while no block runs.
     const ChannelSections& sections() const { return sections_; }
 
-private:
-    enum class MeterTaps { none, input, output };
+    // The loop that runs the chain. Both give the same bits: lanes runs both channels in SSE2 lanes
+    // (scalar where the build has no SSE2), scalar is the plain reference. Set only while no block runs.
+    enum class Path { lanes, scalar };
+    void setPath(Path path) { path_ = path; }
+    Path path() const { return path_; }
 
+private:
     template <typename Sample>
     void process(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings,
                  MeterFeed* meter);
@@ -77,6 +73,7 @@ private:
     // Audio thread only.
     std::uint32_t headBumpClearsSeen_ = 0;
     bool headBumpActive_ = true;  // transparent at construction counts as on: no clear until a switch-off
+    Path path_ = Path::lanes;
 };
 
 }  // namespace ferrox

@@ -1,0 +1,442 @@
+// Our processing call against the straightforward chain: one frame and one channel at a time, the
+// C library's erf, the difference equations written out plainly. Both run in one process, at 48 kHz in
+// blocks of 512 frames, in alternating rounds (reference, ours, reference, ours, ...), so that a
+// change of machine load hits both alike. At the end a table gives, per case, the median frames per
+// second of each side over the rounds and their ratio, and the costs of a silent tail and of metering
+// against ordinary audio.
+//
+//   <build>/bench/chain_reference_bench [--rounds=N] [google benchmark flags]
+//
+// Before timing anything, the reference and our call process the same audio and must agree within
+// 1e-12 (they differ only by the error function's last bits), so the two sides do the same work.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dsp/coefficient_control.h"
+#include "dsp/meter_feed.h"
+#include "dsp/tape_processor.h"
+
+namespace {
+
+using namespace ferrox;
+
+constexpr float sampleRate = 48000.0f;
+constexpr std::int32_t blockFrames = 512;
+constexpr std::size_t programmeBlocks = 64;
+
+// ---- The straightforward chain -------------------------------------------------------------------
+
+namespace straightforward {
+
+struct Shelf {
+    double h = 0.0, c = 0.0, s = 0.0;
+};
+struct HighPass {
+    double b0 = 1.0, b1 = 0.0, a1 = 0.0, x1 = 0.0, y1 = 0.0;
+};
+struct Peak {
+    double a1 = 0.0, a2 = 0.0, b0 = 1.0, b1 = 0.0, b2 = 0.0, x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+};
+
+double lowShelf(Shelf& f, double x) {
+    const double v = x - f.c * f.s;
+    const double a = f.c * v + f.s;
+    f.s = v;
+    return (a + x) * f.h + x;
+}
+
+double highShelf(Shelf& f, double x) {
+    const double v = x - f.c * f.s;
+    const double a = f.c * v + f.s;
+    f.s = v;
+    return (x - a) * f.h + x;
+}
+
+double dbGain(float value, float span, float offset) {
+    const float product = value * span;
+    const float db = product - offset;
+    return std::exp(static_cast<double>(db) * 0.11512925464970228);
+}
+
+class Chain {
+public:
+    Chain(const EqualiserSettings& eq, const HeadBumpSettings& hb) {
+        const EqualiserCoefficients e = computeEqualiser(eq, static_cast<double>(sampleRate));
+        const HeadBumpCoefficients b = computeHeadBump(hb, static_cast<double>(sampleRate));
+        for (int ch = 0; ch < 2; ++ch) {
+            recordLow_[ch] = {e.recordLow.halfGain, e.recordLow.apCoeff, 0.0};
+            recordHigh_[ch] = {e.recordHigh.halfGain, e.recordHigh.apCoeff, 0.0};
+            reproduceLow_[ch] = {e.reproduceLow.halfGain, e.reproduceLow.apCoeff, 0.0};
+            reproduceHigh_[ch] = {e.reproduceHigh.halfGain, e.reproduceHigh.apCoeff, 0.0};
+            highPass_[ch] = {b.highPass.b0, b.highPass.b1, b.highPass.a1, 0.0, 0.0};
+            peak_[ch] = {b.peak.a1, b.peak.a2, b.peak.b0, b.peak.b1, b.peak.b2, 0.0, 0.0, 0.0, 0.0};
+        }
+    }
+
+    template <typename Sample>
+    void process(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings) {
+        const double inputGain = dbGain(settings.input, 48.0f, 24.0f);
+        const double outputGain = dbGain(settings.output, 48.0f, 24.0f);
+        const double hissAmplitude = dbGain(settings.hissDb, 60.0f, 96.0f);
+        const bool hissOn = settings.hissOn > 0.5f;
+        for (std::int32_t i = 0; i < frames; ++i) {
+            double x[2] = {static_cast<double>(inputs[0][i]), static_cast<double>(inputs[1][i])};
+            for (int ch = 0; ch < 2; ++ch) {
+                double y = x[ch] * inputGain;
+                y = lowShelf(recordLow_[ch], y);
+                y = highShelf(recordHigh_[ch], y);
+                if (hissOn) y += static_cast<double>(drawHiss()) * hissAmplitude;
+                y = std::erf(y);
+                HighPass& hp = highPass_[ch];
+                const double yh = (hp.b0 * y + hp.b1 * hp.x1) - hp.a1 * hp.y1;
+                hp.x1 = y;
+                hp.y1 = yh;
+                Peak& pk = peak_[ch];
+                const double yp = ((pk.b0 * yh + pk.b1 * pk.x1) + pk.b2 * pk.x2) - pk.a1 * pk.y1 - pk.a2 * pk.y2;
+                pk.x2 = pk.x1;
+                pk.x1 = yh;
+                pk.y2 = pk.y1;
+                pk.y1 = yp;
+                y = lowShelf(reproduceLow_[ch], yp);
+                y = highShelf(reproduceHigh_[ch], y);
+                x[ch] = y * outputGain;
+            }
+            outputs[0][i] = static_cast<Sample>(x[0]);
+            outputs[1][i] = static_cast<Sample>(x[1]);
+        }
+    }
+
+private:
+    float drawHiss() {
+        hiss_ = hiss_ * 196314165u + 907633515u;
+        const std::uint32_t bits = (hiss_ >> 9) | 0x40000000u;
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        return (f - 3.0f) * 0.5f;
+    }
+
+    Shelf recordLow_[2], recordHigh_[2], reproduceLow_[2], reproduceHigh_[2];
+    HighPass highPass_[2];
+    Peak peak_[2];
+    std::uint32_t hiss_ = 1;
+};
+
+}  // namespace straightforward
+
+// ---- Settings and signals ------------------------------------------------------------------------
+
+struct Setting {
+    const char* name;
+    BlockSettings block;
+    EqualiserSettings equaliser;
+    HeadBumpSettings headBump;
+};
+
+Setting defaults() { return {"defaults", BlockSettings{}, EqualiserSettings{}, HeadBumpSettings{}}; }
+
+// Input 0.85 (+16.8 dB), HB Strn 1, EQ Curve 0: the saturation works hard and the head bump is strongest.
+Setting driven() {
+    Setting s = defaults();
+    s.name = "driven";
+    s.block.input = 0.85f;
+    s.headBump.strength = 1.0f;
+    s.equaliser.curve = 0.0f;
+    return s;
+}
+
+Setting hissOff(Setting s) {
+    s.block.hissOn = 0.0f;
+    return s;
+}
+
+template <typename Sample>
+std::vector<Sample> programme(std::size_t frames, double phaseStep, std::uint32_t seed) {
+    std::vector<Sample> v(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        const double noise = static_cast<double>(seed >> 8) / 16777216.0 - 0.5;
+        v[i] = static_cast<Sample>(0.4 * std::sin(phaseStep * static_cast<double>(i)) + 0.1 * noise);
+    }
+    return v;
+}
+
+template <typename Sample>
+struct Programme {
+    std::vector<Sample> left = programme<Sample>(blockFrames * programmeBlocks, 0.031, 12345);
+    std::vector<Sample> right = programme<Sample>(blockFrames * programmeBlocks, 0.017, 54321);
+};
+
+// ---- The timed loops -----------------------------------------------------------------------------
+
+// A stand-in for the VU meter's ballistics: a biquad on atomics, five multiply-adds per sample.
+class FakeVuMeter final : public VuMeterInput {
+public:
+    void addSample(double level) override {
+        constexpr auto relaxed = std::memory_order_relaxed;
+        const double x1 = x1_.load(relaxed), x2 = x2_.load(relaxed), y1 = y1_.load(relaxed), y2 = y2_.load(relaxed);
+        const double y = b0 * level + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+        x2_.store(x1, relaxed);
+        x1_.store(level, relaxed);
+        y2_.store(y1, relaxed);
+        y1_.store(y, relaxed);
+    }
+
+private:
+    // a low-pass near 10 Hz at 48 kHz
+    static constexpr double b0 = 4.2e-7, b1 = 8.4e-7, b2 = 4.2e-7, a1 = -1.99815, a2 = 0.99815;
+    std::atomic<double> x1_{0.0}, x2_{0.0}, y1_{0.0}, y2_{0.0};
+};
+
+struct OpenEditor {
+    OpenEditor() {
+        feed.vuMeter = &vu;
+        feed.peakLevel = &peak;
+        feed.controlsReady.store(1);
+    }
+    FakeVuMeter vu;
+    std::atomic<double> peak{0.0};
+    MeterFeed feed;
+};
+
+void setCounters(benchmark::State& state) {
+    const double frames = static_cast<double>(state.iterations()) * blockFrames;
+    state.counters["frames_per_second"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+}
+
+// Calls process(in, out) block after block over the programme.
+template <typename Sample, typename Process>
+void timeBlocks(benchmark::State& state, std::vector<Sample>& left, std::vector<Sample>& right, Process process) {
+    std::vector<Sample> outL(blockFrames), outR(blockFrames);
+    const std::size_t blocks = left.size() / blockFrames;
+    std::size_t b = 0;
+    for (auto _ : state) {
+        Sample* in[2] = {left.data() + b * blockFrames, right.data() + b * blockFrames};
+        Sample* out[2] = {outL.data(), outR.data()};
+        process(in, out);
+        benchmark::DoNotOptimize(outL.data());
+        benchmark::DoNotOptimize(outR.data());
+        benchmark::ClobberMemory();
+        b = (b + 1) % blocks;
+    }
+    setCounters(state);
+}
+
+template <typename Sample>
+void callOurs(TapeProcessor& p, Sample** in, Sample** out, const BlockSettings& s, MeterFeed* meter) {
+    if constexpr (sizeof(Sample) == sizeof(double)) {
+        p.processDoubleReplacing(in, out, blockFrames, s, meter);
+    } else {
+        p.processReplacing(in, out, blockFrames, s, meter);
+    }
+}
+
+void design(TapeProcessor& p, const Setting& s) {
+    p.updateHeadBump(s.headBump, sampleRate);
+    p.updateEqualiser(s.equaliser, sampleRate);
+}
+
+template <typename Sample>
+void BM_Reference(benchmark::State& state, Setting s) {
+    straightforward::Chain chain(s.equaliser, s.headBump);
+    Programme<Sample> prog;
+    timeBlocks(state, prog.left, prog.right, [&](Sample** in, Sample** out) {
+        chain.process(in, out, blockFrames, s.block);
+    });
+}
+
+template <typename Sample>
+void BM_Ours(benchmark::State& state, Setting s, TapeProcessor::Path path) {
+    TapeProcessor p(1);
+    design(p, s);
+    p.setPath(path);
+    Programme<Sample> prog;
+    timeBlocks(state, prog.left, prog.right, [&](Sample** in, Sample** out) { callOurs(p, in, out, s.block, nullptr); });
+}
+
+template <typename Sample>
+void BM_OursMetered(benchmark::State& state, Setting s) {
+    TapeProcessor p(1);
+    design(p, s);
+    OpenEditor editor;
+    Programme<Sample> prog;
+    timeBlocks(state, prog.left, prog.right,
+               [&](Sample** in, Sample** out) { callOurs(p, in, out, s.block, &editor.feed); });
+}
+
+// Four blocks of programme, then digital silence: the filters' tails decay towards zero.
+void BM_OursSilentTail(benchmark::State& state, Setting s) {
+    TapeProcessor p(1);
+    design(p, s);
+    Programme<double> burst;
+    double* b[2] = {burst.left.data(), burst.right.data()};
+    p.processDoubleReplacing(b, b, blockFrames * 4, s.block, nullptr);
+    std::vector<double> silentL(blockFrames * programmeBlocks, 0.0), silentR(blockFrames * programmeBlocks, 0.0);
+    timeBlocks(state, silentL, silentR,
+               [&](double** in, double** out) { p.processDoubleReplacing(in, out, blockFrames, s.block, nullptr); });
+}
+
+// ---- Agreement check -----------------------------------------------------------------------------
+
+template <typename Sample>
+double largestDifference(const Setting& s) {
+    straightforward::Chain chain(s.equaliser, s.headBump);
+    TapeProcessor p(1);
+    design(p, s);
+    Programme<Sample> prog;
+    std::vector<Sample> refL(blockFrames), refR(blockFrames), ourL(blockFrames), ourR(blockFrames);
+    double largest = 0.0;
+    for (std::size_t b = 0; b < programmeBlocks; ++b) {
+        Sample* in[2] = {prog.left.data() + b * blockFrames, prog.right.data() + b * blockFrames};
+        Sample* ref[2] = {refL.data(), refR.data()};
+        Sample* our[2] = {ourL.data(), ourR.data()};
+        chain.process(in, ref, blockFrames, s.block);
+        callOurs(p, in, our, s.block, nullptr);
+        for (std::int32_t i = 0; i < blockFrames; ++i) {
+            const double d = std::max(std::fabs(static_cast<double>(refL[i]) - static_cast<double>(ourL[i])),
+                                      std::fabs(static_cast<double>(refR[i]) - static_cast<double>(ourR[i])));
+            largest = d == d ? std::max(largest, d) : HUGE_VAL;
+        }
+    }
+    return largest;
+}
+
+bool sidesAgree() {
+    bool agree = true;
+    for (const Setting& s : {defaults(), driven()}) {
+        const double d = largestDifference<double>(s);
+        const double f = largestDifference<float>(s);
+        std::printf("reference vs ours, %s: largest difference %.3g (64-bit), %.3g (32-bit)\n", s.name, d, f);
+        // 32-bit outputs may round to neighbouring floats where the two erfs differ in the last bit.
+        agree = agree && d < 1e-12 && f < 1e-6;
+    }
+    return agree;
+}
+
+// ---- Rounds and the summary ----------------------------------------------------------------------
+
+template <typename Sample>
+const char* entryPoint() {
+    return sizeof(Sample) == sizeof(double) ? "processDoubleReplacing" : "processReplacing";
+}
+
+template <typename Sample>
+void registerRound() {
+    for (const Setting& s : {defaults(), driven()}) {
+        const std::string base = std::string(s.name) + "/" + entryPoint<Sample>();
+        benchmark::RegisterBenchmark((base + "/reference").c_str(), BM_Reference<Sample>, s);
+        benchmark::RegisterBenchmark((base + "/ours").c_str(), BM_Ours<Sample>, s, TapeProcessor::Path::lanes);
+    }
+}
+
+void registerRounds(int rounds) {
+    for (int r = 0; r < rounds; ++r) {
+        registerRound<double>();
+        registerRound<float>();
+        // Ours alone: the scalar path for scale, a silent tail and metering against ordinary audio.
+        benchmark::RegisterBenchmark("defaults/processDoubleReplacing/ours-scalar-path", BM_Ours<double>, defaults(),
+                                     TapeProcessor::Path::scalar);
+        benchmark::RegisterBenchmark("hissOff/processDoubleReplacing/ours", BM_Ours<double>, hissOff(defaults()),
+                                     TapeProcessor::Path::lanes);
+        benchmark::RegisterBenchmark("hissOff/processDoubleReplacing/ours-silent-tail", BM_OursSilentTail,
+                                     hissOff(defaults()));
+        benchmark::RegisterBenchmark("defaults/processDoubleReplacing/ours-metered", BM_OursMetered<double>, defaults());
+        benchmark::RegisterBenchmark("defaults/processReplacing/ours-metered", BM_OursMetered<float>, defaults());
+    }
+}
+
+// Passes every run on to the console and keeps frames per second by name.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+            const auto it = run.counters.find("frames_per_second");
+            if (it != run.counters.end()) rates_[run.benchmark_name()].push_back(it->second.value);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Median over the rounds; 0 when the name did not run (filtered out).
+    double median(const std::string& name) const {
+        const auto it = rates_.find(name);
+        if (it == rates_.end() || it->second.empty()) return 0.0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+    }
+
+private:
+    std::map<std::string, std::vector<double>> rates_;
+};
+
+void printRatio(const CollectingReporter& r, const char* what, const std::string& numerator,
+                const std::string& denominator) {
+    const double a = r.median(numerator), b = r.median(denominator);
+    if (a <= 0.0 || b <= 0.0) return;
+    std::printf("%-58s %10.3f M/s %10.3f M/s %7.2fx %8.1f ns %8.1f ns\n", what, a * 1e-6, b * 1e-6, a / b, 1e9 / a,
+                1e9 / b);
+}
+
+void printSummary(const CollectingReporter& r) {
+    std::printf("\nmedians over the rounds (frames per second, ns per stereo frame)\n");
+    std::printf("%-58s %14s %14s %8s\n", "ours / reference", "ours", "reference", "ratio");
+    for (const char* setting : {"defaults", "driven"}) {
+        for (const char* entry : {"processDoubleReplacing", "processReplacing"}) {
+            const std::string base = std::string(setting) + "/" + entry;
+            printRatio(r, base.c_str(), base + "/ours", base + "/reference");
+        }
+    }
+    printRatio(r, "defaults/processDoubleReplacing, scalar path",
+               "defaults/processDoubleReplacing/ours-scalar-path", "defaults/processDoubleReplacing/reference");
+    std::printf("\n%-58s %14s %14s %8s\n", "cost relative to ordinary audio (want <= 1.2x, <= 1.1x)", "ordinary",
+                "case", "cost");
+    printRatio(r, "silent tail after a burst, hiss off", "hissOff/processDoubleReplacing/ours",
+               "hissOff/processDoubleReplacing/ours-silent-tail");
+    printRatio(r, "metering with the controls ready, processDoubleReplacing",
+               "defaults/processDoubleReplacing/ours", "defaults/processDoubleReplacing/ours-metered");
+    printRatio(r, "metering with the controls ready, processReplacing", "defaults/processReplacing/ours",
+               "defaults/processReplacing/ours-metered");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 5;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rounds=", 9) == 0) {
+            rounds = std::atoi(argv[i] + 9);
+            if (rounds < 1) {
+                std::fprintf(stderr, "--rounds wants a count of at least 1\n");
+                return 2;
+            }
+        } else {
+            args.push_back(argv[i]);
+        }
+    }
+    if (!sidesAgree()) {
+        std::fprintf(stderr, "the reference and our call do not compute the same chain\n");
+        return 1;
+    }
+    registerRounds(rounds);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    printSummary(reporter);
+    return 0;
+}
