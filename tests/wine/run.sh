@@ -2,7 +2,7 @@
 # The Windows DLLs, checked on Linux: builds the win64 and win32 presets, the Linux plug-ins and the probe
 # host (for Windows and natively), then for every DLL checks its PE file (machine, exports, imports,
 # version resource) and, under wine, what a host sees of it and its output for a fixed input, which must
-# equal the Linux build's of the same edition within 1e-12. One "PASS name" / "FAIL name: why" line per
+# equal the Linux build's of the same edition bit for bit. One "PASS name" / "FAIL name: why" line per
 # check, then "N passed, N failed"; the exit code is non-zero on any failure.
 #
 # Installs nothing: scripts/test does. Build directories default to $FERROX_BUILD_ROOT/<preset>
@@ -17,7 +17,8 @@ win32_dir=$build_root/win32
 linux_dir=$build_root/linux
 probe_dir=$build_root/wine-probe
 jobs=${FERROX_JOBS:-$(nproc 2>/dev/null || echo 2)}
-tolerance=1e-12
+# Our own erf and SSE2 arithmetic make every build compute the same bits: any difference fails.
+tolerance=0
 
 usage() {
   echo "usage: $0 [--win64-dir DIR] [--win32-dir DIR] [--linux-dir DIR] [--probe-dir DIR] [--jobs N]" >&2
