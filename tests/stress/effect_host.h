@@ -1,0 +1,168 @@
+// A small host for the stress suites: loads a built plug-in library with dlopen, as a DAW does, and
+// drives one effect through its record. The host callback answers the version query and nothing
+// else; it neither allocates nor locks, so it may run inside the sections the real-time checks count.
+#pragma once
+
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/vst/aeffect.h"
+
+namespace stress {
+
+struct Edition {
+    const char* id;
+    const char* path;
+    VstInt32 paramCount;
+    VstInt32 hissOn;  // index of "Hiss On"
+};
+
+inline const Edition kEditions[] = {
+    {"KT27G", FERROX_KT27G_PATH, 17, 14},
+    {"KT27", FERROX_KT27_PATH, 14, 11},
+};
+
+constexpr VstInt32 kHissDb = 9;
+
+inline VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
+    return opcode == audioMasterVersion ? kVstVersion : 0;
+}
+
+using Entry = AEffect* (*)(audioMasterCallback);
+
+// The library stays loaded for the life of the process, as in a host that keeps its plug-ins.
+inline Entry entryOf(const Edition& edition) {
+    void* handle = dlopen(edition.path, RTLD_NOW | RTLD_LOCAL);
+    return handle != nullptr ? reinterpret_cast<Entry>(dlsym(handle, "VSTPluginMain")) : nullptr;
+}
+
+class Effect {
+  public:
+    explicit Effect(const Edition& edition) : record_(nullptr) {
+        if (Entry entry = entryOf(edition)) {
+            record_ = entry(hostCallback);
+        }
+        if (record_ != nullptr) {
+            dispatch(effOpen);
+        }
+    }
+    ~Effect() {
+        if (record_ != nullptr) {
+            dispatch(effClose);
+        }
+    }
+    Effect(const Effect&) = delete;
+    Effect& operator=(const Effect&) = delete;
+
+    AEffect* record() const { return record_; }
+    bool valid() const { return record_ != nullptr && record_->magic == kEffectMagic; }
+
+    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0f) const {
+        return record_->dispatcher(record_, opcode, index, value, ptr, opt);
+    }
+    void set(VstInt32 index, float value) const { record_->setParameter(record_, index, value); }
+    float get(VstInt32 index) const { return record_->getParameter(record_, index); }
+
+    // Suspend, change rate and block size, resume: what a host does around a settings change.
+    void reconfigure(float sampleRate, VstInt32 blockSize) const {
+        dispatch(effMainsChanged, 0, 0);
+        dispatch(effSetSampleRate, 0, 0, nullptr, sampleRate);
+        dispatch(effSetBlockSize, 0, blockSize);
+        dispatch(effMainsChanged, 0, 1);
+    }
+
+    void process(float** in, float** out, VstInt32 frames) const {
+        record_->processReplacing(record_, in, out, frames);
+    }
+    void process(double** in, double** out, VstInt32 frames) const {
+        record_->processDoubleReplacing(record_, in, out, frames);
+    }
+
+    std::vector<unsigned char> chunk() const {
+        void* data = nullptr;
+        const VstIntPtr size = dispatch(effGetChunk, 0, 0, &data);
+        if (data == nullptr || size <= 0) {
+            return {};
+        }
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        return std::vector<unsigned char>(bytes, bytes + size);
+    }
+    VstIntPtr restore(const void* data, std::size_t size) const {
+        return dispatch(effSetChunk, 0, static_cast<VstIntPtr>(size), const_cast<void*>(data));
+    }
+
+  private:
+    AEffect* record_;
+};
+
+// Deterministic pseudo-random numbers for the suites (xorshift64*): the same cases on every run.
+class Random {
+  public:
+    explicit Random(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 1) {}
+    std::uint64_t next() {
+        state_ ^= state_ >> 12;
+        state_ ^= state_ << 25;
+        state_ ^= state_ >> 27;
+        return state_ * 0x2545F4914F6CDD1Dull;
+    }
+    std::uint32_t bits32() { return static_cast<std::uint32_t>(next() >> 32); }
+    // Uniform in [0, 1).
+    double unit() { return static_cast<double>(next() >> 11) * (1.0 / 9007199254740992.0); }
+    std::uint32_t below(std::uint32_t n) { return static_cast<std::uint32_t>(unit() * n); }
+    float anyFloat() {
+        const std::uint32_t b = bits32();
+        float f;
+        std::memcpy(&f, &b, sizeof f);
+        return f;
+    }
+
+  private:
+    std::uint64_t state_;
+};
+
+// Two channels of one sample type, with the pointer arrays a host hands over.
+template <typename Sample>
+struct StereoBuffer {
+    explicit StereoBuffer(std::size_t frames) : left(frames), right(frames) {}
+    void resize(std::size_t frames) {
+        left.resize(frames);
+        right.resize(frames);
+    }
+    Sample** channels() {
+        pointers[0] = left.data();
+        pointers[1] = right.data();
+        return pointers;
+    }
+    // Noise and a sine at roughly full scale: enough to drive every stage into saturation.
+    void fillProgramme(Random& random, double level) {
+        for (std::size_t i = 0; i < left.size(); ++i) {
+            phase += 0.0731;
+            left[i] = static_cast<Sample>(level * (0.6 * std::sin(phase) + 0.8 * (random.unit() - 0.5)));
+            right[i] = static_cast<Sample>(level * (random.unit() - 0.5) * 2.0);
+        }
+    }
+    std::size_t nonFinite(std::size_t frames) const {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < frames; ++i) {
+            count += !std::isfinite(left[i]);
+            count += !std::isfinite(right[i]);
+        }
+        return count;
+    }
+
+    std::vector<Sample> left;
+    std::vector<Sample> right;
+    Sample* pointers[2] = {nullptr, nullptr};
+    double phase = 0.0;
+};
+
+inline std::string editionName(const ::testing::TestParamInfo<Edition>& info) { return info.param.id; }
+
+}  // namespace stress
