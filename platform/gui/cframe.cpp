@@ -144,10 +144,10 @@ void CFrame::drawArea(const CRect& area) {
         context.setFillColor(kBlackCColor);
         context.fillRect(clip);
     }
-    // Views may be removed by a listener while drawing; walk a copy.
+    // Views may be removed (and freed) while drawing; walk a copy and touch only views still on the frame.
     const std::vector<CView*> order = views;
     for (CView* view : order) {
-        if (view->getViewSize().rectOverlap(clip) && isChild(view)) view->draw(&context);
+        if (isChild(view) && view->getViewSize().rectOverlap(clip)) view->draw(&context);
     }
     context.resetClipRect();
 }

@@ -129,6 +129,37 @@ TEST_F(FrameTest, RemovingTheTrackingViewEndsItsDrag) {
     EXPECT_EQ(ProbeView::alive, 2);
 }
 
+TEST_F(FrameTest, AViewRemovedByAnEarlierDrawIsNeitherTouchedNorDrawn) {
+    // a's draw takes b off the frame (and so frees it) while the frame is drawing a's area, where b
+    // would come next.
+    class RemovingView : public CView {
+      public:
+        RemovingView(CFrame* owner, CView* victim)
+            : CView(CRect(0, 0, 100, 50)), frame(owner), gone(victim) {}
+        void draw(CDrawContext* context) override {
+            if (gone != nullptr) frame->removeView(gone);
+            gone = nullptr;
+            CView::draw(context);
+        }
+
+      private:
+        CFrame* frame;
+        CView* gone;
+    };
+    frame->removeView(a);
+    frame->removeView(c);
+    frame->updateDirtyViews();
+    frame->removeView(b, false);
+    auto* remover = new RemovingView(frame, b);
+    frame->addView(remover);
+    frame->addView(b);
+    log.clear();
+    frame->updateDirtyViews();
+    EXPECT_TRUE(log.empty()) << log.front();
+    EXPECT_EQ(ProbeView::alive, 0);
+    EXPECT_EQ(frame->getNbViews(), 1);
+}
+
 TEST_F(FrameTest, OwnsItsViewsAndRefusesDoubleAdds) {
     EXPECT_EQ(ProbeView::alive, 3);
     EXPECT_FALSE(frame->addView(a)) << "already on the frame";
