@@ -136,6 +136,23 @@ TEST(TapeProcessor, HissStateStandsStillWhileOff) {
     Stereo<float> fbuf(64);
     p.processReplacing(fbuf.ptrs(), fbuf.ptrs(), 64, hissOff(), nullptr);
     EXPECT_EQ(p.hissState(), 4242u);
+
+    // The switch turns on above one half only: a host's generic switch may send exactly 0.5.
+    struct Case {
+        float hissOn;
+        bool on;
+    };
+    for (const Case& c : {Case{0.4999999f, false}, Case{0.5f, false}, Case{0.50000006f, true}, Case{1.0f, true}}) {
+        SCOPED_TRACE(c.hissOn);
+        const bool on = c.on;
+        TapeProcessor q(1);
+        BlockSettings s;
+        s.hissOn = c.hissOn;
+        Stereo<double> silence(2);
+        q.processDoubleReplacing(silence.ptrs(), silence.ptrs(), 2, s, nullptr);
+        EXPECT_EQ(q.hissState() != 1u, on);
+        EXPECT_EQ(silence.left[1] != 0.0, on);
+    }
 }
 
 TEST(TapeProcessor, ZeroAndNegativeLengthsDoNothing) {
