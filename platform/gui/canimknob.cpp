@@ -27,15 +27,16 @@ CCoord CAnimKnob::frameOffsetForValue(float v) const {
 }
 
 void CAnimKnob::draw(CDrawContext* context) {
+    const float shown = getValue();
     if (getBackground() != nullptr) {
-        const CPoint source(getOffset().x, getOffset().y + frameOffsetForValue(getValue()));
+        const CPoint source(getOffset().x, getOffset().y + frameOffsetForValue(shown));
         if (getTransparency())
             getBackground()->drawTransparent(context, size, source);
         else
             getBackground()->draw(context, size, source);
     }
-    valueToPoint(lastDrawnPoint);
-    setDirty(false);
+    pointForValue(shown, lastDrawnPoint);
+    drawn(shown);
 }
 
 bool CAnimKnob::isDirty() const {

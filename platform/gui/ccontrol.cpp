@@ -80,6 +80,11 @@ void CControl::reportIfDirty(CDrawContext* context) {
     if (listener != nullptr && isDirty()) listener->valueChanged(context, this);
 }
 
+void CControl::drawn(float shownValue) {
+    setDirty(false);
+    drawnValue.store(shownValue, std::memory_order_relaxed);
+}
+
 CDrawContext* CControl::frameContext() const {
     return getFrame() != nullptr ? getFrame()->getDrawContext() : nullptr;
 }

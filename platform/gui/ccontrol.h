@@ -1,8 +1,9 @@
 // A view with a value from min to max (0..1 by default), a tag, and a listener told of user changes.
 //
 // Dirty test: a control is dirty when its dirty flag is set or its value differs from the value it had
-// when last drawn. setDirty(true) forces the next test true; setDirty(false) (which draw calls)
-// records the value as drawn.
+// when last drawn. setDirty(true) forces the next test true; setDirty(false) records the current value
+// as drawn. A draw reads the value once and ends with drawn(value), so that a value stored meanwhile
+// by another thread (host automation) keeps the control dirty until it is drawn.
 #pragma once
 
 #include <atomic>
@@ -59,6 +60,8 @@ class CControl : public CView {
     void reportIfDirty(CDrawContext* context);
     // The frame's drawing context, or null when the control is not on a frame.
     CDrawContext* frameContext() const;
+    // Ends a draw that showed `shownValue`: clears the dirty flag and records that value as drawn.
+    void drawn(float shownValue);
 
   private:
     CControlListener* listener;

@@ -32,20 +32,23 @@ void CKnob::setHandleBitmap(CBitmap* bitmap) {
 }
 
 void CKnob::draw(CDrawContext* context) {
+    const float shown = getValue();
     if (getBackground() != nullptr) getBackground()->draw(context, size, offset);
     if (handle != nullptr) {
         CPoint p;
-        valueToPoint(p);
+        pointForValue(shown, p);
         const CCoord left = size.left + p.x - handle->getWidth() / 2;
         const CCoord top = size.top + p.y - handle->getHeight() / 2;
         handle->draw(context, CRect(left, top, left + handle->getWidth(), top + handle->getHeight()));
     }
-    setDirty(false);
+    drawn(shown);
 }
 
-void CKnob::valueToPoint(CPoint& point) const {
+void CKnob::valueToPoint(CPoint& point) const { pointForValue(getValue(), point); }
+
+void CKnob::pointForValue(float value, CPoint& point) const {
     const double radius = getWidth() / 2.0;
-    const double angle = (225.0 - static_cast<double>(getValue()) * 270.0) * kPi / 180.0;
+    const double angle = (225.0 - static_cast<double>(value) * 270.0) * kPi / 180.0;
     point.x = static_cast<CCoord>(std::lround(getWidth() / 2.0 + radius * std::cos(angle)));
     point.y = static_cast<CCoord>(std::lround(getHeight() / 2.0 - radius * std::sin(angle)));
 }

@@ -31,6 +31,8 @@ class CKnob : public CControl {
     const CPoint& getOffset() const { return offset; }
 
   protected:
+    // The handle point (as valueToPoint) for a given value.
+    void pointForValue(float value, CPoint& point) const;
     // Steps the value by delta, clamps it, and reports a change between beginEdit and endEdit.
     void stepValue(float delta);
 

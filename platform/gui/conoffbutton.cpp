@@ -14,14 +14,15 @@ COnOffButton::COnOffButton(const CRect& rect, CControlListener* controlListener,
 COnOffButton::~COnOffButton() = default;
 
 void COnOffButton::draw(CDrawContext* context) {
+    const float shown = getValue();
     if (getBackground() != nullptr) {
-        const CPoint source(0, getValue() > 0.5f ? getHeight() : 0);
+        const CPoint source(0, shown > 0.5f ? getHeight() : 0);
         if (getTransparency())
             getBackground()->drawTransparent(context, size, source);
         else
             getBackground()->draw(context, size, source);
     }
-    setDirty(false);
+    drawn(shown);
 }
 
 CMouseEventResult COnOffButton::onMouseDown(CPoint& where, long buttons) {

@@ -27,15 +27,16 @@ long CSwitchBase::frameForValue(float v) const {
 }
 
 void CSwitchBase::draw(CDrawContext* context) {
+    const float shown = getValue();
     if (getBackground() != nullptr) {
         const CPoint source(offset.x,
-                            offset.y + static_cast<CCoord>(frameForValue(getValue())) * heightOfOneImage);
+                            offset.y + static_cast<CCoord>(frameForValue(shown)) * heightOfOneImage);
         if (getTransparency())
             getBackground()->drawTransparent(context, size, source);
         else
             getBackground()->draw(context, size, source);
     }
-    setDirty(false);
+    drawn(shown);
 }
 
 void CSwitchBase::followMouse(const CPoint& where) {

@@ -36,6 +36,7 @@ void CTextEdit::draw(CDrawContext* context) {
     const CColor savedFill = context->getFillColor();
     const CColor savedFrame = context->getFrameColor();
     const CColor savedFont = context->getFontColor();
+    const float shown = getValue();
     context->setFont(font);
     if (editing) {
         // The open edit box: an opaque field with the typed text and a caret after the caret position.
@@ -61,7 +62,7 @@ void CTextEdit::draw(CDrawContext* context) {
     } else {
         if (stringConvert != nullptr) {
             char converted[kTextEditMaxLength] = {};
-            stringConvert(getValue(), converted);
+            stringConvert(shown, converted);
             converted[kMaxChars] = '\0';
             text.assign(converted);
         }
@@ -78,7 +79,7 @@ void CTextEdit::draw(CDrawContext* context) {
     context->setFillColor(savedFill);
     context->setFrameColor(savedFrame);
     context->setFontColor(savedFont);
-    setDirty(false);
+    drawn(shown);
 }
 
 CMouseEventResult CTextEdit::onMouseDown(CPoint& where, long buttons) {

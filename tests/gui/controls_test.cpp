@@ -2,7 +2,11 @@
 // they report to the listener and the editor.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "tests/gui/gui_test_support.h"
 
@@ -52,6 +56,38 @@ class ControlsTest : public ::testing::Test {
     CFrame* frame;
     std::vector<std::unique_ptr<CBitmap, void (*)(CBitmap*)>> images;
 };
+
+// A control whose value is stored anew, as by the host's parameter thread, right after its draw
+// first reads it.
+struct DrawRace {
+    bool armed = false;
+    mutable bool pending = false;
+    float next = 0.f;
+};
+
+template <class Control>
+class RacingControl : public Control, public DrawRace {
+  public:
+    using Control::Control;
+    void draw(CDrawContext* context) override {
+        pending = armed;
+        armed = false;
+        Control::draw(context);
+        pending = false;
+    }
+    float getValue() const override {
+        const float value = Control::getValue();
+        if (pending) {
+            pending = false;
+            const_cast<RacingControl*>(this)->CControl::setValue(next);
+        }
+        return value;
+    }
+};
+
+void formatTenths(float value, char* text) {
+    std::snprintf(text, kTextEditMaxLength, "%.1f", static_cast<double>(value));
+}
 
 TEST_F(ControlsTest, SwitchShowsFrameOfRoundedPosition) {
     struct Case {
@@ -317,6 +353,69 @@ TEST_F(ControlsTest, KnobDragIsLinearAndBracketedByOneEdit) {
     EXPECT_EQ(log.lines.front(), "begin 5");
     EXPECT_EQ(log.lines.back(), "end 5");
     EXPECT_EQ(log.lines.size(), 4u);
+}
+
+TEST_F(ControlsTest, ValueStoredDuringADrawIsShownAtTheNextUpdate) {
+    struct Case {
+        const char* name;
+        std::function<std::pair<CControl*, DrawRace*>()> make;
+        std::function<std::string(CControl*)> shown;
+        float before;
+        float after;
+        std::string shownBefore;
+        std::string shownAfter;
+    };
+    const auto frameAt = [this](int x, int y) {
+        return [this, x, y](CControl*) { return std::to_string(shownFrame(x, y)); };
+    };
+    const Case cases[] = {
+        {"film-strip knob",
+         [this] {
+             auto* c =
+                 add(new RacingControl<CAnimKnob>(CRect(0, 0, 20, 10), nullptr, 1, 97, 10, image(9102)));
+             return std::pair<CControl*, DrawRace*>(c, c);
+         },
+         frameAt(5, 5), 0.f, 0.2f, "0", "19"},
+        {"switch",
+         [this] {
+             auto* c = add(new RacingControl<CHorizontalSwitch>(CRect(0, 0, 40, 30), nullptr, 1, 4, 30, 4,
+                                                                image(9101)));
+             return std::pair<CControl*, DrawRace*>(c, c);
+         },
+         frameAt(10, 10), 0.f, 1.f, "0", "3"},
+        {"on/off button",
+         [this] {
+             auto* c = add(new RacingControl<COnOffButton>(CRect(0, 0, 40, 30), nullptr, 1, image(9103), 0));
+             return std::pair<CControl*, DrawRace*>(c, c);
+         },
+         frameAt(10, 10), 0.f, 1.f, "0", "1"},
+        {"text field",
+         [this] {
+             auto* c = add(new RacingControl<CTextEdit>(CRect(0, 0, 40, 12), nullptr, 1, "", nullptr, 0));
+             c->setStringConvert(formatTenths);
+             return std::pair<CControl*, DrawRace*>(c, c);
+         },
+         [this](CControl* c) {
+             frame->updateDirtyViews();
+             return static_cast<CTextEdit*>(c)->getTextString();
+         },
+         0.5f, 0.7f, "0.5", "0.7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto [control, race] = c.make();
+        control->setValue(c.before);
+        frame->updateDirtyViews();
+        race->armed = true;
+        race->next = c.after;
+        control->setDirty(true);
+        EXPECT_EQ(c.shown(control), c.shownBefore) << "the racing draw showed the value it read";
+        EXPECT_FLOAT_EQ(control->getValue(), c.after);
+        EXPECT_TRUE(control->isDirty()) << "the stored value has not been drawn yet";
+        EXPECT_EQ(c.shown(control), c.shownAfter);
+        EXPECT_FALSE(control->isDirty());
+        frame->removeView(control);
+    }
 }
 
 }  // namespace
