@@ -1,5 +1,6 @@
-// A two-state button: the upper half of its image at value 0, the lower half when the value exceeds
-// 0.5. A left click toggles (0 when the integer part of the value is non-zero, else 1).
+// A two-state button: the upper half of its image at value 0, the lower half (from half the image's
+// height down) when the value exceeds 0.5. A left click toggles (0 when the integer part of the value
+// is non-zero, else 1).
 #pragma once
 
 #include "platform/gui/ccontrol.h"

@@ -235,10 +235,15 @@ TEST_F(ControlsTest, OnOffButtonTogglesOnIntegerPartAndRedrawsBeforeReporting) {
 }
 
 TEST_F(ControlsTest, OnOffButtonShowsLowerHalfAboveOneHalf) {
-    auto* button = add(new COnOffButton(CRect(0, 0, 40, 30), &listener, 16, image(9103)));
-    for (auto [value, shown] : {std::pair{0.f, 0}, {0.5f, 0}, {0.51f, 1}, {1.f, 1}}) {
-        button->setValue(value);
-        EXPECT_EQ(shownFrame(20, 15), shown) << value;
+    // The lower half starts at half the image's height (row 30 of 60), also in a control of another height.
+    for (const CRect& rect : {CRect(0, 0, 40, 30), CRect(0, 0, 40, 20)}) {
+        auto* button = add(new COnOffButton(rect, &listener, 16, image(9103)));
+        for (auto [value, shown] : {std::pair{0.f, 0}, {0.5f, 0}, {0.51f, 1}, {1.f, 1}}) {
+            button->setValue(value);
+            EXPECT_EQ(shownFrame(20, 1), shown) << rect.height() << " high, value " << value;
+            EXPECT_EQ(shownFrame(20, rect.height() - 1), shown) << rect.height() << " high, value " << value;
+        }
+        frame->removeView(button);
     }
 }
 
