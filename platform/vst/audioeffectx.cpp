@@ -124,8 +124,9 @@ VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr va
             }
             VstKeyCode key{};
             key.character = index;
-            key.virt = static_cast<unsigned char>(value);
-            key.modifier = static_cast<unsigned char>(opt);
+            // The host's key and modifier arrive widened; anything outside a byte (or a NaN) means none.
+            key.virt = value >= 0 && value <= 255 ? static_cast<unsigned char>(value) : 0;
+            key.modifier = opt >= 0.0f && opt <= 255.0f ? static_cast<unsigned char>(opt) : 0;
             const bool used = opcode == effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key);
             return used ? 1 : 0;
         }

@@ -1,5 +1,6 @@
 // The effect bases as a host drives them: the record, the trampolines, the dispatcher's routes and base
 // answers, null pointers, the editor requests and the host callbacks.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -298,6 +299,13 @@ TEST_F(AudioEffectTest, EditorRequestsReachTheEditorAndTheEffectDeletesIt) {
     EXPECT_EQ(editor->lastKey.character, 'q');
     EXPECT_EQ(editor->lastKey.virt, 11);
     EXPECT_EQ(editor->lastKey.modifier, 8);
+    // A key or modifier that does not fit a byte, or a NaN modifier, arrives as none.
+    EXPECT_EQ(dispatch(effEditKeyDown, 'q', 300, nullptr, 1000.0f), 1);
+    EXPECT_EQ(editor->lastKey.virt, 0);
+    EXPECT_EQ(editor->lastKey.modifier, 0);
+    dispatch(effEditKeyDown, 'q', -1, nullptr, std::nanf(""));
+    EXPECT_EQ(editor->lastKey.virt, 0);
+    EXPECT_EQ(editor->lastKey.modifier, 0);
     EXPECT_EQ(dispatch(effSetEditKnobMode, 0, 2), 1);
     EXPECT_EQ(editor->knobMode, 2);
     dispatch(effEditClose);
