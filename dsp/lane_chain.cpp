@@ -17,6 +17,8 @@ using namespace lanes;
 
 // Frames per run: the record side of a run fills a buffer of 2 * runFrames doubles on the stack.
 constexpr std::int32_t runFrames = 32;
+// Frames saturated per erfArray call while metering steps are interleaved with the saturation.
+constexpr std::int32_t meterChunk = 8;
 
 // Two steps of the hiss sequence in one, so that the frame's two draws come from the state at once.
 constexpr std::uint32_t hissMultiplier2 = hissMultiplier * hissMultiplier;
@@ -52,7 +54,7 @@ inline void storeFrame(float* l, float* r, __m128d v) {
 // Each stage below runs over a whole run with its sections copied into locals (stores into the run
 // buffers may alias the callers' copies, which would otherwise keep every state in memory). Short
 // stages keep few frames' worth of dependent operations waiting, so the out-of-order core overlaps
-// successive frames; one long loop of the whole chain runs at about half the speed.
+// successive frames; in one loop over the whole chain it mostly waits on each frame's long chain.
 
 // The run's hiss, draw times amplitude, for n frames.
 inline void hissSide(std::uint32_t& hissState, const BlockGains& gains, double* hissRun, std::int32_t n) {
@@ -95,10 +97,10 @@ inline void headBumpSide(HighPassLanes& bumpHighPass, PeakLanes& bumpPeak, doubl
 }
 
 // Reproduce shelves and output gain of the n frames in run; writes the outputs, and the output values
-// into run when the meter reads them.
+// into tapRun when the meter reads them.
 template <MeterTaps taps, typename Sample>
-void reproduceSide(ShelfLanes& reproduceLow, ShelfLanes& reproduceHigh, const BlockGains& gains, double* run,
-                   Sample* outL, Sample* outR, std::int32_t n) {
+void reproduceSide(ShelfLanes& reproduceLow, ShelfLanes& reproduceHigh, const BlockGains& gains, const double* run,
+                   Sample* outL, Sample* outR, std::int32_t n, double* tapRun) {
     const __m128d outputGain = _mm_set1_pd(gains.output);
     ShelfLanes low = reproduceLow;
     ShelfLanes high = reproduceHigh;
@@ -108,21 +110,37 @@ void reproduceSide(ShelfLanes& reproduceLow, ShelfLanes& reproduceHigh, const Bl
         y = high.highShelf(y);
         y = mul(y, outputGain);
         storeFrame(outL + i, outR + i, y);
-        if constexpr (taps == MeterTaps::output) _mm_store_pd(run + 2 * i, y);
+        if constexpr (taps == MeterTaps::output) _mm_store_pd(tapRun + 2 * i, y);
     }
     reproduceLow = low;
     reproduceHigh = high;
 }
 
-// The metering step of each of the n frames, in frame order, after their outputs are written. Kept out
-// of the section loops: the call through VuMeterInput would make them save and reload every lane.
+// The metering step of each of the n frames, in frame order, after their outputs are written.
 inline void meterRun(MeterFeed& meter, const double* taps, std::int32_t n) {
     for (std::int32_t i = 0; i < n; ++i) meterStep(meter, taps[2 * i], taps[2 * i + 1]);
+}
+
+// The saturation of this run's n frames, meterChunk frames per erfArray call, with the metering steps
+// of the previous run's frames in between. A meter's own filter is a chain of dependent operations
+// through memory; run alone, frame after frame, it adds its whole latency to the block, while beside
+// the independent erf work part of it is hidden. The section loops never contain the call through
+// VuMeterInput, which would make them save and reload every lane around it.
+inline void saturateAndMeter(double* run, std::int32_t n, MeterFeed& meter, const double* pendingTaps,
+                             std::int32_t pendingFrames) {
+    const std::int32_t longer = n > pendingFrames ? n : pendingFrames;
+    for (std::int32_t i = 0; i < longer; i += meterChunk) {
+        if (i < n) erfArray(run + 2 * i, run + 2 * i, 2 * (n - i < meterChunk ? n - i : meterChunk));
+        for (std::int32_t j = i; j < i + meterChunk && j < pendingFrames; ++j) {
+            meterStep(meter, pendingTaps[2 * j], pendingTaps[2 * j + 1]);
+        }
+    }
 }
 
 template <MeterTaps taps, bool hissOn, typename Sample>
 void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
              Sample* const* outputs, std::int32_t frames, MeterFeed* meter) {
+    constexpr bool metering = taps != MeterTaps::none;
     ShelfLanes recordLow(sections.recordLow);
     ShelfLanes recordHigh(sections.recordHigh);
     HighPassLanes bumpHighPass(sections.bumpHighPass);
@@ -131,21 +149,31 @@ void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& g
     ShelfLanes reproduceHigh(sections.reproduceHigh);
     alignas(16) double run[2 * runFrames];
     alignas(16) double hissRun[hissOn ? 2 * runFrames : 2];
-    alignas(16) double tapRun[taps == MeterTaps::input ? 2 * runFrames : 2];
+    // The metered values of this run and of the previous one, whose metering steps are still to come.
+    alignas(16) double tapRuns[2][metering ? 2 * runFrames : 2];
+    const double* pendingTaps = tapRuns[1];
+    std::int32_t pendingFrames = 0;
 
     // All of a run's inputs are read before any of its outputs is written; an output buffer that is
     // an input buffer is therefore read before it is overwritten, frame by frame as in the scalar chain.
-    for (std::int32_t start = 0; start < frames; start += runFrames) {
+    for (std::int32_t start = 0, k = 0; start < frames; start += runFrames, k ^= 1) {
         const std::int32_t n = frames - start < runFrames ? frames - start : runFrames;
+        double* runTaps = tapRuns[k];
         if constexpr (hissOn) hissSide(hiss, gains, hissRun, n);
         recordSide<taps, hissOn>(recordLow, recordHigh, gains, inputs[0] + start, inputs[1] + start, n, hissRun, run,
-                                 tapRun);
-        erfArray(run, run, 2 * n);
+                                 runTaps);
+        if constexpr (metering) {
+            saturateAndMeter(run, n, *meter, pendingTaps, pendingFrames);
+        } else {
+            erfArray(run, run, 2 * n);
+        }
         headBumpSide(bumpHighPass, bumpPeak, run, n);
-        reproduceSide<taps>(reproduceLow, reproduceHigh, gains, run, outputs[0] + start, outputs[1] + start, n);
-        if constexpr (taps == MeterTaps::input) meterRun(*meter, tapRun, n);
-        if constexpr (taps == MeterTaps::output) meterRun(*meter, run, n);
+        reproduceSide<taps>(reproduceLow, reproduceHigh, gains, run, outputs[0] + start, outputs[1] + start, n,
+                            runTaps);
+        pendingTaps = runTaps;
+        pendingFrames = n;
     }
+    if constexpr (metering) meterRun(*meter, pendingTaps, pendingFrames);
 
     recordLow.storeState(sections.recordLow);
     recordHigh.storeState(sections.recordHigh);
