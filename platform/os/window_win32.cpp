@@ -178,18 +178,34 @@ class Win32Window final : public Window {
                 // A double click is an ordinary press here.
                 SetFocus(handle);
                 SetCapture(handle);
+                capturing = true;
+                lastX = x;
+                lastY = y;
                 sink.windowMouseDown(x, y, flagsFromKeys(wParam));
                 return true;
             case WM_LBUTTONUP:
             case WM_MBUTTONUP:
             case WM_RBUTTONUP: {
                 const long flags = flagsFromKeys(wParam);
-                if ((flags & (kInputLeft | kInputMiddle | kInputRight)) == 0) ReleaseCapture();
+                if ((flags & (kInputLeft | kInputMiddle | kInputRight)) == 0) {
+                    capturing = false;  // before ReleaseCapture, whose WM_CAPTURECHANGED is no loss
+                    ReleaseCapture();
+                }
                 sink.windowMouseUp(x, y, flags);
                 return true;
             }
             case WM_MOUSEMOVE:
+                lastX = x;
+                lastY = y;
                 sink.windowMouseMoved(x, y, flagsFromKeys(wParam));
+                return true;
+            case WM_CAPTURECHANGED:
+                // Capture taken away mid-drag (another window, a system menu): end the drag where it was,
+                // so the next press starts a new one instead of continuing the lost one.
+                if (capturing) {
+                    capturing = false;
+                    sink.windowMouseUp(lastX, lastY, 0);
+                }
                 return true;
             case WM_MOUSEWHEEL: {
                 POINT p{x, y};
@@ -228,6 +244,9 @@ class Win32Window final : public Window {
     HDC memoryDc = nullptr;
     HGDIOBJ previousBitmap = nullptr;
     std::uint32_t* dibPixels = nullptr;
+    bool capturing = false;
+    int lastX = 0;
+    int lastY = 0;
 };
 
 }  // namespace

@@ -123,6 +123,16 @@ int main() {
     check("wheel steps the knob", idleUntil(panel, [&] { return panel.knob->getValue() == 0.625f; }),
           "value " + std::to_string(panel.knob->getValue()));
 
+    // Capture lost in the middle of a drag: the drag ends there, so the next click is a click of its own.
+    SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, at(40, 40));
+    SendMessageA(child, WM_MOUSEMOVE, MK_LBUTTON, at(45, 40));
+    ReleaseCapture();
+    SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, at(110, 20));  // the switch's left half: off
+    SendMessageA(child, WM_LBUTTONUP, 0, at(110, 20));
+    check("a click after a lost capture is its own click",
+          idleUntil(panel, [&] { return panel.toggle->getValue() == 0.f; }),
+          "switch stayed at " + std::to_string(panel.toggle->getValue()));
+
     SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, at(130, 67));
     SendMessageA(child, WM_LBUTTONUP, 0, at(130, 67));
     const bool editing = panel.text->isEditing();
