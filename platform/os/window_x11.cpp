@@ -88,13 +88,44 @@ int virtualKeyFor(KeySym sym) {
     }
 }
 
-// X errors during window creation (a host handing a stale window id) must not reach the default
-// handler, which ends the process.
-int creationErrors = 0;
-int countError(Display*, XErrorEvent*) {
-    ++creationErrors;
-    return 0;
+// X errors on our own connection must not reach Xlib's default handler, which ends the host's process:
+// a host may hand a stale window id, or destroy its window (and ours with it) before it closes the
+// editor. Every group of our requests runs inside an ErrorTrap, which ends with a round trip so that no
+// error of ours arrives later; errors of any other connection go on to the handler installed before.
+Display* trappedDisplay = nullptr;
+XErrorHandler handlerBeforeTrap = nullptr;
+int trappedErrors = 0;
+int trapError(Display* connection, XErrorEvent* error) {
+    if (connection == trappedDisplay) {
+        ++trappedErrors;
+        return 0;
+    }
+    return handlerBeforeTrap != nullptr ? handlerBeforeTrap(connection, error) : 0;
 }
+
+class ErrorTrap {
+  public:
+    explicit ErrorTrap(Display* connection) : display(connection) {
+        XSync(display, False);
+        trappedDisplay = display;
+        trappedErrors = 0;
+        handlerBeforeTrap = XSetErrorHandler(trapError);
+    }
+    ~ErrorTrap() {
+        XSync(display, False);
+        XSetErrorHandler(handlerBeforeTrap);
+        trappedDisplay = nullptr;
+    }
+    ErrorTrap(const ErrorTrap&) = delete;
+    ErrorTrap& operator=(const ErrorTrap&) = delete;
+    int errors() {
+        XSync(display, False);
+        return trappedErrors;
+    }
+
+  private:
+    Display* display;
+};
 
 int shiftOf(unsigned long mask) {
     int shift = 0;
@@ -109,6 +140,7 @@ class X11Window final : public Window {
   public:
     X11Window(Display* connection, ::Window child, int w, int h, WindowEventSink& eventSink)
         : display(connection), window(child), width_(w), height_(h), sink(eventSink) {
+        ErrorTrap trap(display);
         XWindowAttributes attributes{};
         XGetWindowAttributes(display, window, &attributes);
         visual = attributes.visual;
@@ -118,13 +150,16 @@ class X11Window final : public Window {
     }
 
     ~X11Window() override {
-        XFreeGC(display, gc);
-        XDestroyWindow(display, window);
+        {
+            ErrorTrap trap(display);
+            XFreeGC(display, gc);
+            if (!windowGone) XDestroyWindow(display, window);
+        }
         XCloseDisplay(display);
     }
 
     void present(const Surface& surface, int x, int y, int w, int h) override {
-        if (surface.pixels == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > surface.width ||
+        if (windowGone || surface.pixels == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > surface.width ||
             y + h > surface.height)
             return;
         staging.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -140,10 +175,14 @@ class X11Window final : public Window {
                                      static_cast<unsigned>(h), 32, w * 4);
         if (image == nullptr) return;
         image->byte_order = LSBFirst;  // our words as this machine stores them; Xlib swaps if needed
-        XPutImage(display, window, gc, image, 0, 0, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+        {
+            ErrorTrap trap(display);
+            XPutImage(display, window, gc, image, 0, 0, x, y, static_cast<unsigned>(w),
+                      static_cast<unsigned>(h));
+            if (trap.errors() != 0) windowGone = true;
+        }
         image->data = nullptr;  // staging stays ours
         XDestroyImage(image);
-        XFlush(display);
     }
 
     void pumpEvents() override {
@@ -151,6 +190,7 @@ class X11Window final : public Window {
             XEvent event;
             XNextEvent(display, &event);
             if (event.xany.window != window) continue;
+            if (event.type == DestroyNotify) windowGone = true;  // the host destroyed its window
             dispatch(event);
         }
     }
@@ -230,6 +270,7 @@ class X11Window final : public Window {
     bool direct = true;
     GC gc = nullptr;
     std::vector<std::uint32_t> staging;
+    bool windowGone = false;
 };
 
 }  // namespace
@@ -240,23 +281,23 @@ std::unique_ptr<Window> createChildWindow(void* parent, int width, int height, W
     if (display == nullptr) return nullptr;
     const ::Window parentWindow = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(parent));
 
-    XSync(display, False);
-    creationErrors = 0;
-    auto previous = XSetErrorHandler(countError);
-    XWindowAttributes parentAttributes{};
-    const Status known = XGetWindowAttributes(display, parentWindow, &parentAttributes);
     ::Window child = 0;
-    if (known != 0 && creationErrors == 0) {
-        child = XCreateSimpleWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
-                                    static_cast<unsigned>(height), 0, 0, 0);
-        XSelectInput(display, child,
-                     ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                         FocusChangeMask | StructureNotifyMask);
-        XMapWindow(display, child);
+    int errors = 0;
+    {
+        ErrorTrap trap(display);
+        XWindowAttributes parentAttributes{};
+        const Status known = XGetWindowAttributes(display, parentWindow, &parentAttributes);
+        if (known != 0 && trap.errors() == 0) {
+            child = XCreateSimpleWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), 0, 0, 0);
+            XSelectInput(display, child,
+                         ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                             KeyPressMask | FocusChangeMask | StructureNotifyMask);
+            XMapWindow(display, child);
+        }
+        errors = trap.errors();
     }
-    XSync(display, False);
-    XSetErrorHandler(previous);
-    if (child == 0 || creationErrors != 0) {
+    if (child == 0 || errors != 0) {
         XCloseDisplay(display);
         return nullptr;
     }

@@ -96,7 +96,7 @@ class X11WindowTest : public ::testing::Test {
     void TearDown() override {
         panel.reset();
         if (display != nullptr) {
-            XDestroyWindow(display, host);
+            if (host != 0) XDestroyWindow(display, host);
             XCloseDisplay(display);
         }
     }
@@ -195,6 +195,30 @@ TEST_F(X11WindowTest, SyntheticMouseAndKeysChangeTheControls) {
     EXPECT_EQ(panel->text->getTextString(), "ab6");
     // And the window shows the result.
     EXPECT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
+}
+
+// A host may destroy its window, and ours with it, before it closes the editor: drawing and closing then
+// must raise no X error that reaches the process's handler (Xlib's default one ends the process).
+int errorsSeenByTheHost = 0;
+int hostErrorHandler(Display*, XErrorEvent*) {
+    ++errorsSeenByTheHost;
+    return 0;
+}
+
+TEST_F(X11WindowTest, HostWindowDestroyedBeforeCloseRaisesNoError) {
+    errorsSeenByTheHost = 0;
+    const XErrorHandler before = XSetErrorHandler(hostErrorHandler);
+    XDestroyWindow(display, host);
+    host = 0;
+    XSync(display, False);
+    panel->knob->setValue(0.9f);
+    panel->frame->idle();  // presents into the destroyed window
+    panel->knob->setValue(0.1f);
+    panel->frame->idle();
+    panel.reset();  // closes: destroys a window that no longer exists
+    XSync(display, False);
+    XSetErrorHandler(before);
+    EXPECT_EQ(errorsSeenByTheHost, 0);
 }
 
 TEST_F(X11WindowTest, UnknownParentWindowGivesNoWindow) {
