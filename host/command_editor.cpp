@@ -1,14 +1,301 @@
-// ferrox-host editor PLUGIN [--screenshot FILE.png]: the plug-in's editor in a window of its own.
+// ferrox-host editor PLUGIN [--screenshot FILE.png] [--seconds S] [--set NAME=VALUE]...: the plug-in's
+// editor in a top-level window of the host's own, as a child of it. An audio thread feeds the effect
+// a test tone in real time (with bursts above full scale, so meters move and clip indicators light)
+// while the window thread calls the editor's idle about 30 times a second. With --seconds the window
+// closes by itself after that time (else when the user closes it); --screenshot saves the window's
+// pixels as PNG at the end (after 2 seconds unless --seconds says otherwise). A parameter named
+// "VU Hold" is switched on unless --set names it, so a hold needle shows too.
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "host/arguments.h"
 #include "host/commands.h"
 #include "host/host_error.h"
+#include "host/numbers.h"
+#include "host/parameter_settings.h"
+#include "host/plugin.h"
+#include "host/process_buffers.h"
+
+#if !defined(_WIN32)
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+#endif
 
 namespace ferrox {
 
+namespace {
+
+constexpr double kSampleRate = 48000.0;
+constexpr int kBlockFrames = 512;
+constexpr auto kIdlePeriod = std::chrono::milliseconds(33);
+
+// A 1 kHz tone at -18 dBFS (a common 0 VU reference); every 1.5 s a 150 ms burst at 1.4 times full scale.
+class TestSignal {
+public:
+    float next() {
+        const double t = static_cast<double>(frame++) / kSampleRate;
+        const double inCycle = std::fmod(t, 1.5);
+        const double amplitude = inCycle >= 0.5 && inCycle < 0.65 ? 1.4 : 0.125;
+        return static_cast<float>(amplitude * std::sin(2.0 * 3.141592653589793 * 1000.0 * t));
+    }
+
+private:
+    std::uint64_t frame = 0;
+};
+
+// Processes the test signal block by block at the pace of real time until stopped.
+class AudioThread {
+public:
+    explicit AudioThread(Plugin& plugin) : thread([this, &plugin] { run(plugin); }) {}
+    ~AudioThread() {
+        stop.store(true);
+        thread.join();
+    }
+    AudioThread(const AudioThread&) = delete;
+    AudioThread& operator=(const AudioThread&) = delete;
+
+private:
+    void run(Plugin& plugin) {
+        ProcessBuffers<float> buffers(plugin.effect(), kBlockFrames);
+        TestSignal signal;
+        std::vector<float> interleaved(2 * kBlockFrames);
+        const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(kBlockFrames / kSampleRate));
+        auto deadline = std::chrono::steady_clock::now();
+        while (!stop.load()) {
+            for (int i = 0; i < kBlockFrames; ++i) {
+                const float x = signal.next();
+                interleaved[2 * static_cast<std::size_t>(i)] = x;
+                interleaved[2 * static_cast<std::size_t>(i) + 1] = x;
+            }
+            buffers.loadInterleaved(interleaved.data(), 2, kBlockFrames);
+            processBlock(plugin.effect(), buffers, kBlockFrames);
+            deadline += period;
+            std::this_thread::sleep_until(deadline);
+        }
+    }
+
+    std::atomic<bool> stop{false};
+    std::thread thread;
+};
+
+struct EditorOptions {
+    std::string plugin;
+    std::string screenshot;
+    double seconds = 0.0;  // 0: until the window is closed
+    std::vector<std::string> settings;
+};
+
+// Settings from the command line, plus "VU Hold" on when the plug-in has it and it is not set.
+std::vector<ParameterSetting> editorSettings(Plugin& plugin, const std::vector<std::string>& given) {
+    std::vector<ParameterSetting> settings = resolveSettings(plugin, given);
+    for (int i = 0; i < plugin.parameterCount(); ++i) {
+        if (plugin.parameterName(i) != "VU Hold") continue;
+        bool named = false;
+        for (const ParameterSetting& s : settings) named = named || s.index == i;
+        if (!named) settings.insert(settings.begin(), ParameterSetting{i, 1.0f});
+    }
+    return settings;
+}
+
+// The editor's size, which the plug-in reports before its window opens.
+void editorSize(Plugin& plugin, int& width, int& height) {
+    if (!plugin.hasFlag(effFlagsHasEditor)) throw HostError(plugin.path() + " has no editor");
+    ERect* rect = nullptr;
+    if (plugin.dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
+        throw HostError(plugin.path() + " gives no editor size");
+    width = rect->right - rect->left;
+    height = rect->bottom - rect->top;
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        throw HostError(plugin.path() + " gives an unusable editor size " + std::to_string(width) + " x " +
+                        std::to_string(height));
+}
+
+#if !defined(_WIN32)
+
+// The host's top-level window on a display connection of its own.
+class HostWindow {
+public:
+    HostWindow(const std::string& title, int width, int height) : width_(width), height_(height) {
+        display = XOpenDisplay(nullptr);
+        if (display == nullptr) throw HostError("cannot open the X display (is DISPLAY set?)");
+        const int screen = DefaultScreen(display);
+        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
+                                     static_cast<unsigned>(height), 0, BlackPixel(display, screen),
+                                     BlackPixel(display, screen));
+        XStoreName(display, window, title.c_str());
+        if (XSizeHints* hints = XAllocSizeHints()) {
+            hints->flags = PMinSize | PMaxSize;
+            hints->min_width = hints->max_width = width;
+            hints->min_height = hints->max_height = height;
+            XSetWMNormalHints(display, window, hints);
+            XFree(hints);
+        }
+        deleteAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols(display, window, &deleteAtom, 1);
+        XSelectInput(display, window, StructureNotifyMask);
+        XMapWindow(display, window);
+        // Wait (at most two seconds) until the window is on the screen.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        for (bool mapped = false; !mapped && std::chrono::steady_clock::now() < giveUp;) {
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                mapped = mapped || event.type == MapNotify;
+            }
+            if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        XSync(display, False);
+    }
+    ~HostWindow() {
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+    }
+    HostWindow(const HostWindow&) = delete;
+    HostWindow& operator=(const HostWindow&) = delete;
+
+    void* handle() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
+
+    // Reads our own events; false once the user asked to close the window.
+    bool pump() {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteAtom) open = false;
+            if (event.type == DestroyNotify && event.xdestroywindow.window == window) open = false;
+        }
+        return open;
+    }
+
+    // The window's pixels (with the plug-in's child window in it) as RGB bytes.
+    std::vector<unsigned char> capture() {
+        XSync(display, False);
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
+                                  AllPlanes, ZPixmap);
+        if (image == nullptr) throw HostError("cannot read the window's pixels");
+        std::vector<unsigned char> rgb;
+        rgb.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
+        for (int y = 0; y < height_; ++y) {
+            for (int x = 0; x < width_; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                rgb.push_back(channel(pixel, image->red_mask));
+                rgb.push_back(channel(pixel, image->green_mask));
+                rgb.push_back(channel(pixel, image->blue_mask));
+            }
+        }
+        XDestroyImage(image);
+        return rgb;
+    }
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+private:
+    // One colour of a true-colour pixel, scaled to 8 bits.
+    static unsigned char channel(unsigned long pixel, unsigned long mask) {
+        if (mask == 0) return 0;
+        int shift = 0;
+        while (((mask >> shift) & 1u) == 0) ++shift;
+        const unsigned long maximum = mask >> shift;
+        const unsigned long value = (pixel & mask) >> shift;
+        return static_cast<unsigned char>(value * 255u / maximum);
+    }
+
+    Display* display = nullptr;
+    ::Window window = 0;
+    Atom deleteAtom = 0;
+    bool open = true;
+    int width_;
+    int height_;
+};
+
+void savePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb) {
+    if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0)
+        throw HostError("cannot write " + path);
+}
+
+// Opens the editor in the window for the run, and closes it on every way out.
+class OpenEditor {
+public:
+    OpenEditor(Plugin& plugin, void* parent) : plugin_(plugin) {
+        if (plugin_.dispatch(effEditOpen, 0, 0, parent) == 0) throw HostError(plugin_.path() + " did not open its editor");
+    }
+    ~OpenEditor() { plugin_.dispatch(effEditClose); }
+    OpenEditor(const OpenEditor&) = delete;
+    OpenEditor& operator=(const OpenEditor&) = delete;
+
+private:
+    Plugin& plugin_;
+};
+
+int showEditor(const EditorOptions& o) {
+    Plugin plugin(o.plugin);
+    checkCanProcess(plugin, false);
+    int width = 0, height = 0;
+    editorSize(plugin, width, height);
+    const std::vector<ParameterSetting> settings = editorSettings(plugin, o.settings);
+    plugin.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
+    plugin.dispatch(effSetBlockSize, 0, kBlockFrames);
+    applySettings(plugin, settings);
+    plugin.dispatch(effMainsChanged, 0, 1);
+
+    HostWindow window(plugin.text(effGetEffectName), width, height);
+    std::vector<unsigned char> shot;
+    {
+        OpenEditor editor(plugin, window.handle());
+        AudioThread audio(plugin);
+        const auto start = std::chrono::steady_clock::now();
+        const auto end = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     std::chrono::duration<double>(o.seconds));
+        for (auto next = start; window.pump() && (o.seconds <= 0.0 || std::chrono::steady_clock::now() < end);) {
+            plugin.dispatch(effEditIdle);
+            next += kIdlePeriod;
+            std::this_thread::sleep_until(next);
+        }
+        if (!o.screenshot.empty()) {
+            plugin.dispatch(effEditIdle);
+            shot = window.capture();
+        }
+    }
+    plugin.dispatch(effMainsChanged, 0, 0);
+    if (!o.screenshot.empty()) {
+        savePng(o.screenshot, width, height, shot);
+        std::printf("screenshot %s (%d x %d)\n", o.screenshot.c_str(), width, height);
+    }
+    return 0;
+}
+
+#else
+
+int showEditor(const EditorOptions&) { throw HostError("the editor command needs X11; this build has none"); }
+
+#endif
+
+}  // namespace
+
 int runEditor(int argc, char** argv) {
-    Arguments args(argc, argv, {"screenshot"}, {});
+    Arguments args(argc, argv, {"screenshot", "seconds", "set"}, {});
     args.expectPositional(1, "PLUGIN");
-    throw HostError("the editor command is not available yet");
+    EditorOptions o;
+    o.plugin = args.positional()[0];
+    o.screenshot = args.value("screenshot");
+    if (args.has("screenshot") && o.screenshot.empty()) throw UsageError("--screenshot needs a file name");
+    if (args.has("seconds"))
+        o.seconds = parseNumber(args.value("seconds"), 0.1, 86400.0, "--seconds");
+    else if (!o.screenshot.empty())
+        o.seconds = 2.0;
+    o.settings = args.values("set");
+    return showEditor(o);
 }
 
 }  // namespace ferrox

@@ -21,7 +21,7 @@ const Command kCommands[] = {
 #endif
     {"bench", "PLUGIN [--seconds S] [--rate R] [--block N] [--double] [--set NAME=VALUE]...",
      ferrox::runBench},
-    {"editor", "PLUGIN [--screenshot FILE.png]", ferrox::runEditor},
+    {"editor", "PLUGIN [--screenshot FILE.png] [--seconds S] [--set NAME=VALUE]...", ferrox::runEditor},
 };
 
 void printUsage(std::FILE* to) {
