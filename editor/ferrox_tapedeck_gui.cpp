@@ -181,11 +181,12 @@ void FerroxTapedeckGUI::applySettings() {
 }
 
 void FerroxTapedeckGUI::close() {
+    // Whoever starts after the flag is cleared sees it clear, so seeing each count at 0 once after
+    // clearing it is enough: the audio thread has left the step it may have been in, and every call
+    // that may have seen the controls has returned.
     feed.controlsReady.store(0, std::memory_order_seq_cst);
-    while (feed.inMeteringStep.load(std::memory_order_seq_cst) != 0 ||
-           guardsInside.load(std::memory_order_seq_cst) != 0) {
-        std::this_thread::yield();
-    }
+    while (feed.inMeteringStep.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
+    while (guardsInside.load(std::memory_order_seq_cst) != 0) std::this_thread::yield();
     feed.vuMeter = nullptr;
     feed.peakLevel = nullptr;
     if (frame != nullptr) frame->forget();

@@ -41,7 +41,7 @@ constexpr auto kIdlePeriod = std::chrono::milliseconds(33);
 
 // A 1 kHz tone at -18 dBFS (a common 0 VU reference); every 1.5 s a 150 ms burst at 1.4 times full scale.
 class TestSignal {
-public:
+  public:
     float next() {
         const double t = static_cast<double>(frame++) / kSampleRate;
         const double inCycle = std::fmod(t, 1.5);
@@ -49,13 +49,13 @@ public:
         return static_cast<float>(amplitude * std::sin(2.0 * 3.141592653589793 * 1000.0 * t));
     }
 
-private:
+  private:
     std::uint64_t frame = 0;
 };
 
 // Processes the test signal block by block at the pace of real time until stopped.
 class AudioThread {
-public:
+  public:
     explicit AudioThread(Plugin& plugin) : thread([this, &plugin] { run(plugin); }) {}
     ~AudioThread() {
         stop.store(true);
@@ -64,7 +64,7 @@ public:
     AudioThread(const AudioThread&) = delete;
     AudioThread& operator=(const AudioThread&) = delete;
 
-private:
+  private:
     void run(Plugin& plugin) {
         ProcessBuffers<float> buffers(plugin.effect(), kBlockFrames);
         TestSignal signal;
@@ -125,7 +125,7 @@ void editorSize(Plugin& plugin, int& width, int& height) {
 
 // The host's top-level window on a display connection of its own.
 class HostWindow {
-public:
+  public:
     HostWindow(const std::string& title, int width, int height) : width_(width), height_(height) {
         display = XOpenDisplay(nullptr);
         if (display == nullptr) throw HostError("cannot open the X display (is DISPLAY set?)");
@@ -171,7 +171,8 @@ public:
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
-            if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteAtom) open = false;
+            if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteAtom)
+                open = false;
             if (event.type == DestroyNotify && event.xdestroywindow.window == window) open = false;
         }
         return open;
@@ -180,8 +181,8 @@ public:
     // The window's pixels (with the plug-in's child window in it) as RGB bytes.
     std::vector<unsigned char> capture() {
         XSync(display, False);
-        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
-                                  AllPlanes, ZPixmap);
+        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width_),
+                                  static_cast<unsigned>(height_), AllPlanes, ZPixmap);
         if (image == nullptr) throw HostError("cannot read the window's pixels");
         std::vector<unsigned char> rgb;
         rgb.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
@@ -200,7 +201,7 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-private:
+  private:
     // One colour of a true-colour pixel, scaled to 8 bits.
     static unsigned char channel(unsigned long pixel, unsigned long mask) {
         if (mask == 0) return 0;
@@ -226,15 +227,16 @@ void savePng(const std::string& path, int width, int height, const std::vector<u
 
 // Opens the editor in the window for the run, and closes it on every way out.
 class OpenEditor {
-public:
+  public:
     OpenEditor(Plugin& plugin, void* parent) : plugin_(plugin) {
-        if (plugin_.dispatch(effEditOpen, 0, 0, parent) == 0) throw HostError(plugin_.path() + " did not open its editor");
+        if (plugin_.dispatch(effEditOpen, 0, 0, parent) == 0)
+            throw HostError(plugin_.path() + " did not open its editor");
     }
     ~OpenEditor() { plugin_.dispatch(effEditClose); }
     OpenEditor(const OpenEditor&) = delete;
     OpenEditor& operator=(const OpenEditor&) = delete;
 
-private:
+  private:
     Plugin& plugin_;
 };
 
@@ -257,7 +259,8 @@ int showEditor(const EditorOptions& o) {
         const auto start = std::chrono::steady_clock::now();
         const auto end = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                      std::chrono::duration<double>(o.seconds));
-        for (auto next = start; window.pump() && (o.seconds <= 0.0 || std::chrono::steady_clock::now() < end);) {
+        for (auto next = start;
+             window.pump() && (o.seconds <= 0.0 || std::chrono::steady_clock::now() < end);) {
             plugin.dispatch(effEditIdle);
             next += kIdlePeriod;
             std::this_thread::sleep_until(next);

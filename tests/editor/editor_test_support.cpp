@@ -57,7 +57,8 @@ std::string describe(const std::vector<HostCall>& list) {
     for (const HostCall& call : list) {
         char line[64];
         if (call.opcode == audioMasterAutomate)
-            std::snprintf(line, sizeof line, "automate %d %.4f\n", call.index, static_cast<double>(call.value));
+            std::snprintf(line, sizeof line, "automate %d %.4f\n", call.index,
+                          static_cast<double>(call.value));
         else
             std::snprintf(line, sizeof line, "%s %d\n", call.opcode == audioMasterBeginEdit ? "begin" : "end",
                           call.index);
@@ -123,7 +124,8 @@ void typeInto(CFrame* frame, const CRect& field, const std::string& text) {
 }
 
 std::vector<std::uint32_t> pixels(const CFrame* frame) {
-    const auto count = static_cast<std::size_t>(frame->getWidth()) * static_cast<std::size_t>(frame->getHeight());
+    const auto count =
+        static_cast<std::size_t>(frame->getWidth()) * static_cast<std::size_t>(frame->getHeight());
     std::vector<std::uint32_t> out(frame->getPixels(), frame->getPixels() + count);
     for (std::uint32_t& p : out) p &= 0xffffffu;
     return out;
@@ -132,12 +134,14 @@ std::vector<std::uint32_t> pixels(const CFrame* frame) {
 bool readPng(const std::string& path, Image& out) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return false;
-    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)),
+                                           std::istreambuf_iterator<char>());
     CBitmap decoded(1, 1);
     if (!decoded.loadFromPng(bytes.data(), bytes.size())) return false;
     out.width = decoded.getWidth();
     out.height = decoded.getHeight();
-    out.rgb.assign(decoded.getPixels(), decoded.getPixels() + static_cast<std::size_t>(out.width) * out.height);
+    out.rgb.assign(decoded.getPixels(),
+                   decoded.getPixels() + static_cast<std::size_t>(out.width) * out.height);
     for (std::uint32_t& p : out.rgb) p &= 0xffffffu;
     return true;
 }

@@ -24,12 +24,12 @@ std::vector<HostCall> takeHostCalls();
 // "begin 3", "automate 3 0.7500", "end 3", one per line.
 std::string describe(const std::vector<HostCall>& calls);
 
-VstIntPtr VSTCALLBACK recordingHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                                    float opt);
+VstIntPtr VSTCALLBACK recordingHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                    void* ptr, float opt);
 
 // Pins the tick count for the lifetime of the object, so the meters draw the same at every run.
 class FixedTicks {
-public:
+  public:
     explicit FixedTicks(std::uint32_t now = 100000);
     ~FixedTicks();
     static void set(std::uint32_t now);

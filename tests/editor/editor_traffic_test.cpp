@@ -15,14 +15,16 @@ using editortest::takeHostCalls;
 
 namespace {
 
-double zeroVuThreshold(double referenceDb) { return std::exp((referenceDb - 0.8333333333333334) * 0.11512925464970228); }
+double zeroVuThreshold(double referenceDb) {
+    return std::exp((referenceDb - 0.8333333333333334) * 0.11512925464970228);
+}
 
 std::string automate(VstInt32 index, float value) { return describe({{audioMasterAutomate, index, value}}); }
 std::string begin(VstInt32 index) { return describe({{audioMasterBeginEdit, index, 0.f}}); }
 std::string end(VstInt32 index) { return describe({{audioMasterEndEdit, index, 0.f}}); }
 
 class EditorTrafficTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(gui.open(nullptr));
         frame = gui.getFrame();
@@ -65,20 +67,24 @@ TEST_F(EditorTrafficTest, EverySwitchPositionStoresItsValue) {
         bool vertical;
     };
     const Switch switches[] = {
-        {2, {240, 230, 280, 270}, 3, false},  {10, {160, 5, 200, 35}, 4, false}, {11, {240, 0, 280, 30}, 2, false},
-        {12, {320, 0, 360, 30}, 2, false},    {13, {212, 317, 240, 401}, 3, true}, {14, {440, 401, 480, 431}, 2, false},
+        {2, {240, 230, 280, 270}, 3, false}, {10, {160, 5, 200, 35}, 4, false},
+        {11, {240, 0, 280, 30}, 2, false},   {12, {320, 0, 360, 30}, 2, false},
+        {13, {212, 317, 240, 401}, 3, true}, {14, {440, 401, 480, 431}, 2, false},
         {15, {94, 401, 134, 431}, 2, false},
     };
     for (const Switch& s : switches) {
         for (int p = 0; p < s.positions; ++p) {
             const float before = deck.effect->getParameter(s.tag);
             const float value = static_cast<float>(p) / static_cast<float>(s.positions - 1);
-            const int along = (s.vertical ? s.rect.height() : s.rect.width()) * (2 * p + 1) / (2 * s.positions);
+            const int along =
+                (s.vertical ? s.rect.height() : s.rect.width()) * (2 * p + 1) / (2 * s.positions);
             editortest::click(frame, s.vertical ? s.rect.left + 5 : s.rect.left + along,
                               s.vertical ? s.rect.top + along : s.rect.top + 5);
-            const std::string expected = begin(s.tag) + (value != before ? automate(s.tag, value) : "") + end(s.tag);
+            const std::string expected =
+                begin(s.tag) + (value != before ? automate(s.tag, value) : "") + end(s.tag);
             EXPECT_EQ(describe(takeHostCalls()), expected) << "switch " << s.tag << " position " << p;
-            EXPECT_FLOAT_EQ(deck.effect->getParameter(s.tag), value) << "switch " << s.tag << " position " << p;
+            EXPECT_FLOAT_EQ(deck.effect->getParameter(s.tag), value)
+                << "switch " << s.tag << " position " << p;
             if (s.tag == 10) {
                 const double referenceDb[] = {-12.0, -14.0, -18.0, -20.0};
                 EXPECT_DOUBLE_EQ(gui.getVuMeter()->getThreshold(7), zeroVuThreshold(referenceDb[p])) << p;
@@ -108,7 +114,8 @@ TEST_F(EditorTrafficTest, CtrlClickRestoresTheDefault) {
         frame->idle();  // shown as the host's idle would show it before the click
         takeHostCalls();
         editortest::click(frame, r.x, r.y, kLButton | kControl);
-        EXPECT_EQ(describe(takeHostCalls()), begin(r.tag) + automate(r.tag, r.defaultValue) + end(r.tag)) << r.tag;
+        EXPECT_EQ(describe(takeHostCalls()), begin(r.tag) + automate(r.tag, r.defaultValue) + end(r.tag))
+            << r.tag;
         EXPECT_EQ(deck.effect->getParameter(r.tag), r.defaultValue) << r.tag;
     }
     EXPECT_EQ(gui.getVuRefSwitch()->frameForValue(gui.getVuRefSwitch()->getValue()), 2);
@@ -123,8 +130,8 @@ TEST_F(EditorTrafficTest, TypedGainsChangeTheParameterWithoutAutomation) {
         const char* shown;
     };
     const Typed cases[] = {
-        {"6", 0.625f, "6.00"}, {"30", 1.f, "24.00"}, {"-30", 0.f, "-24.00"}, {"", 0.5f, "0.00"},
-        {"abc", 0.5f, "0.00"}, {" -12.5dB", 0.2395833f, "-12.50"},
+        {"6", 0.625f, "6.00"}, {"30", 1.f, "24.00"},  {"-30", 0.f, "-24.00"},
+        {"", 0.5f, "0.00"},    {"abc", 0.5f, "0.00"}, {" -12.5dB", 0.2395833f, "-12.50"},
     };
     for (VstInt32 index : {0, 1}) {
         CTextEdit* field = index == 0 ? gui.getInputGainText() : gui.getOutputGainText();
@@ -135,7 +142,8 @@ TEST_F(EditorTrafficTest, TypedGainsChangeTheParameterWithoutAutomation) {
             editortest::typeInto(frame, field->getViewSize(), t.text);
             EXPECT_EQ(describe(takeHostCalls()), "") << "typed '" << t.text << "'";
             EXPECT_FLOAT_EQ(deck.effect->getParameter(index), t.value) << "typed '" << t.text << "'";
-            EXPECT_FLOAT_EQ(gui.controlForParameter(index)->getValue(), t.value) << "typed '" << t.text << "'";
+            EXPECT_FLOAT_EQ(gui.controlForParameter(index)->getValue(), t.value)
+                << "typed '" << t.text << "'";
             frame->idle();
             EXPECT_EQ(field->getTextString(), t.shown) << "typed '" << t.text << "'";
         }
@@ -167,7 +175,8 @@ TEST_F(EditorTrafficTest, ControlsWithOtherTagsChangeNothing) {
     }
     void* data = nullptr;
     const VstInt32 size = deck.effect->getChunk(&data, false);
-    EXPECT_EQ(std::vector<unsigned char>(static_cast<unsigned char*>(data), static_cast<unsigned char*>(data) + size),
+    EXPECT_EQ(std::vector<unsigned char>(static_cast<unsigned char*>(data),
+                                         static_cast<unsigned char*>(data) + size),
               before);
     EXPECT_EQ(describe(takeHostCalls()), "");
 }
@@ -185,7 +194,8 @@ TEST_F(EditorTrafficTest, StoredChangesMoveTheControlsToTheStoredValue) {
     // Indices outside the table reach no control.
     gui.setParameter(17, 0.7f);
     gui.setParameter(-1, 0.7f);
-    for (VstInt32 index = 2; index < 17; ++index) EXPECT_EQ(gui.controlForParameter(index)->getValue(), 0.f) << index;
+    for (VstInt32 index = 2; index < 17; ++index)
+        EXPECT_EQ(gui.controlForParameter(index)->getValue(), 0.f) << index;
     EXPECT_EQ(describe(takeHostCalls()), "");
 }
 

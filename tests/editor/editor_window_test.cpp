@@ -20,10 +20,12 @@ namespace {
 const std::string kGoldenPath = std::string(FERROX_EDITOR_GOLDEN_DIR) + "/panel_default.png";
 
 // The 0 VU threshold of the meter for a reference level.
-double zeroVuThreshold(double referenceDb) { return std::exp((referenceDb - 0.8333333333333334) * 0.11512925464970228); }
+double zeroVuThreshold(double referenceDb) {
+    return std::exp((referenceDb - 0.8333333333333334) * 0.11512925464970228);
+}
 
 class EditorWindowTest : public ::testing::Test {
-protected:
+  protected:
     editortest::FixedTicks ticks;
     Deck deck;
     ferrox::FerroxTapedeckGUI& gui = *deck.gui;
@@ -52,16 +54,16 @@ struct ExpectedView {
 TEST_F(EditorWindowTest, OpenAddsTheTwentyOneViewsInLayoutOrder) {
     ASSERT_TRUE(gui.open(nullptr));
     const ExpectedView expected[] = {
-        {"FerroxKnobP", {30, 67, 110, 147}, 0},        {"FerroxKnobP", {410, 67, 490, 147}, 1},
-        {"CTextEdit", {110, 149, 140, 161}, 1001},     {"CTextEdit", {380, 149, 410, 161}, 1002},
-        {"FerroxKnob", {30, 220, 90, 280}, 3},         {"FerroxKnob", {140, 220, 200, 280}, 4},
-        {"FerroxKnob", {320, 220, 380, 280}, 5},       {"FerroxKnob", {430, 220, 490, 280}, 6},
-        {"FerroxKnob", {30, 330, 90, 390}, 7},         {"FerroxKnob", {140, 330, 200, 390}, 8},
-        {"FerroxKnob", {430, 330, 490, 390}, 9},       {"CHorizontalSwitch", {240, 230, 280, 270}, 2},
-        {"CVerticalSwitch", {212, 317, 240, 401}, 13}, {"CHorizontalSwitch", {94, 401, 134, 431}, 15},
+        {"FerroxKnobP", {30, 67, 110, 147}, 0},          {"FerroxKnobP", {410, 67, 490, 147}, 1},
+        {"CTextEdit", {110, 149, 140, 161}, 1001},       {"CTextEdit", {380, 149, 410, 161}, 1002},
+        {"FerroxKnob", {30, 220, 90, 280}, 3},           {"FerroxKnob", {140, 220, 200, 280}, 4},
+        {"FerroxKnob", {320, 220, 380, 280}, 5},         {"FerroxKnob", {430, 220, 490, 280}, 6},
+        {"FerroxKnob", {30, 330, 90, 390}, 7},           {"FerroxKnob", {140, 330, 200, 390}, 8},
+        {"FerroxKnob", {430, 330, 490, 390}, 9},         {"CHorizontalSwitch", {240, 230, 280, 270}, 2},
+        {"CVerticalSwitch", {212, 317, 240, 401}, 13},   {"CHorizontalSwitch", {94, 401, 134, 431}, 15},
         {"CHorizontalSwitch", {440, 401, 480, 431}, 14}, {"COnOffButton", {386, 188, 426, 218}, 16},
-        {"CHorizontalSwitch", {160, 5, 200, 35}, 10},  {"CHorizontalSwitch", {240, 0, 280, 30}, 11},
-        {"CHorizontalSwitch", {320, 0, 360, 30}, 12},  {"FerroxVU", {165, 62, 355, 152}, 0},
+        {"CHorizontalSwitch", {160, 5, 200, 35}, 10},    {"CHorizontalSwitch", {240, 0, 280, 30}, 11},
+        {"CHorizontalSwitch", {320, 0, 360, 30}, 12},    {"FerroxVU", {165, 62, 355, 152}, 0},
         {"FerroxPeakLed", {328, 71, 356, 99}, 0},
     };
     CFrame* frame = gui.getFrame();
@@ -86,8 +88,9 @@ TEST_F(EditorWindowTest, OpenAppliesTheTuningWheelStepsAndDefaults) {
         float dragRange;
         float defaultValue;
     };
-    for (const Knob& k : {Knob{3, 400.f, 0.5f}, Knob{4, 560.f, 0.5f}, Knob{5, 400.f, 0.5f}, Knob{6, 560.f, 0.5f},
-                          Knob{7, 400.f, 0.f}, Knob{8, 400.f, 0.f}, Knob{9, 450.f, 0.5f}}) {
+    for (const Knob& k :
+         {Knob{3, 400.f, 0.5f}, Knob{4, 560.f, 0.5f}, Knob{5, 400.f, 0.5f}, Knob{6, 560.f, 0.5f},
+          Knob{7, 400.f, 0.f}, Knob{8, 400.f, 0.f}, Knob{9, 450.f, 0.5f}}) {
         auto* knob = dynamic_cast<ferrox::FerroxKnob*>(gui.controlForParameter(k.index));
         ASSERT_NE(knob, nullptr) << k.index;
         EXPECT_EQ(knob->dragRange, k.dragRange) << k.index;
@@ -102,7 +105,8 @@ TEST_F(EditorWindowTest, OpenAppliesTheTuningWheelStepsAndDefaults) {
     }
     EXPECT_EQ(gui.getInputKnob()->linkedKnob, gui.getOutputKnob());
     EXPECT_EQ(gui.getOutputKnob()->linkedKnob, nullptr);
-    const float switchDefaults[][2] = {{2, 0.5f}, {10, 0.625f}, {11, 0.f}, {12, 1.f}, {13, 1.f}, {14, 1.f}, {15, 1.f}};
+    const float switchDefaults[][2] = {{2, 0.5f}, {10, 0.625f}, {11, 0.f}, {12, 1.f},
+                                       {13, 1.f}, {14, 1.f},    {15, 1.f}};
     for (const auto& d : switchDefaults) {
         const auto index = static_cast<VstInt32>(d[0]);
         EXPECT_EQ(gui.controlForParameter(index)->getDefaultValue(), d[1]) << index;

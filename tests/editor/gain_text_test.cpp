@@ -19,16 +19,19 @@ struct Parsed {
 };
 
 const Parsed kParsed[] = {
-    {"0", 0.5f},           {"6", 0.625f},          {"-24", 0.f},         {"24", 1.f},
-    {"30", 1.f},           {"-30", 0.f},           {"", 0.5f},           {"abc", 0.5f},
-    {"  \t12", 0.75f},     {"+12", 0.75f},         {"12dB", 0.75f},      {"1.5e1", 0.8125f},
-    {"-6.", 0.375f},       {".5", 0.5104167f},     {"- 6", 0.5f},        {"+-6", 0.5f},
-    {"--6", 0.5f},         {"1e999", 1.f},         {"-1e999", 0.f},      {"1e-999", 0.5f},
-    {"0.0000001e-60", 0.5f}, {"inf", 1.f},         {"-Infinity", 0.f},   {"6,5", 0.625f},
+    {"0", 0.5f},     {"6", 0.625f},      {"-24", 0.f},
+    {"24", 1.f},     {"30", 1.f},        {"-30", 0.f},
+    {"", 0.5f},      {"abc", 0.5f},      {"  \t12", 0.75f},
+    {"+12", 0.75f},  {"12dB", 0.75f},    {"1.5e1", 0.8125f},
+    {"-6.", 0.375f}, {".5", 0.5104167f}, {"- 6", 0.5f},
+    {"+-6", 0.5f},   {"--6", 0.5f},      {"1e999", 1.f},
+    {"-1e999", 0.f}, {"1e-999", 0.5f},   {"0.0000001e-60", 0.5f},
+    {"inf", 1.f},    {"-Infinity", 0.f}, {"6,5", 0.625f},
 };
 
 TEST(GainText, ParsesLikeStrtofAndLimitsToTheRange) {
-    for (const Parsed& p : kParsed) EXPECT_FLOAT_EQ(FerroxTapedeckGUI::parseGainText(p.text), p.value) << "'" << p.text << "'";
+    for (const Parsed& p : kParsed)
+        EXPECT_FLOAT_EQ(FerroxTapedeckGUI::parseGainText(p.text), p.value) << "'" << p.text << "'";
     EXPECT_FLOAT_EQ(FerroxTapedeckGUI::parseGainText(nullptr), 0.5f);
 }
 
@@ -42,8 +45,9 @@ TEST(GainText, FormatsTheGainInDecibelsWithTwoDecimals) {
         float value;
         const char* text;
     };
-    for (const Formatted& f : {Formatted{0.5f, "0.00"}, Formatted{1.f, "24.00"}, Formatted{0.f, "-24.00"},
-                               Formatted{0.625f, "6.00"}, Formatted{0.2395833f, "-12.50"}, Formatted{0.51f, "0.48"}}) {
+    for (const Formatted& f :
+         {Formatted{0.5f, "0.00"}, Formatted{1.f, "24.00"}, Formatted{0.f, "-24.00"},
+          Formatted{0.625f, "6.00"}, Formatted{0.2395833f, "-12.50"}, Formatted{0.51f, "0.48"}}) {
         char text[VSTGUI::kTextEditMaxLength];
         FerroxTapedeckGUI::formatGainDb(f.value, text);
         EXPECT_EQ(std::string(text), f.text) << f.value;

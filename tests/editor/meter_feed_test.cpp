@@ -18,10 +18,12 @@ namespace {
 
 constexpr VstInt32 kInput = 0, kVuRef = 10, kVuHold = 11, kVuPath = 12, kHissOn = 14;
 
-double zeroVuThreshold(double referenceDb) { return std::exp((referenceDb - 0.8333333333333334) * 0.11512925464970228); }
+double zeroVuThreshold(double referenceDb) {
+    return std::exp((referenceDb - 0.8333333333333334) * 0.11512925464970228);
+}
 
 class MeterFeedTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         deck.effect->setParameter(kHissOn, 0.f);
         deck.effect->setParameter(kInput, 1.f);  // +24 dB: the output taps differ from the input taps
@@ -63,7 +65,8 @@ TEST_F(MeterFeedTest, VuPathSelectsInputOrOutputTaps) {
     setPeak(0.0);
     process(0.5, -0.25);
     double loudest = 0.0;
-    for (std::size_t i = 0; i < outL.size(); ++i) loudest = std::max(loudest, (std::fabs(outR[i]) + std::fabs(outL[i])) * 0.5);
+    for (std::size_t i = 0; i < outL.size(); ++i)
+        loudest = std::max(loudest, (std::fabs(outR[i]) + std::fabs(outL[i])) * 0.5);
     EXPECT_GT(loudest, 0.375);
     EXPECT_EQ(peak(), loudest);
 }

@@ -329,7 +329,7 @@ TEST_F(HostCli, BenchReportsSpeedOnBothPaths) {
     EXPECT_NE(bad.err.find("--rate must be a number"), std::string::npos) << bad.err;
 }
 
-TEST_F(HostCli, CommandLineMistakesAndTheUnfinishedEditorAreReported) {
+TEST_F(HostCli, CommandLineMistakesAndAnEditorlessPluginAreReported) {
     const struct {
         std::vector<std::string> args;
         int exitCode;
@@ -339,7 +339,7 @@ TEST_F(HostCli, CommandLineMistakesAndTheUnfinishedEditorAreReported) {
         {{"play", kGain}, 2, "unknown command 'play'"},
         {{"info"}, 2, "expected PLUGIN (1 argument), got 0"},
         {{"info", kGain, "extra"}, 2, "expected PLUGIN (1 argument), got 2"},
-        {{"editor", kGain}, 1, "not available yet"},
+        {{"editor", kGain}, 1, "has no editor"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);

@@ -1,0 +1,147 @@
+// The editor on the user-interface thread while one thread processes audio (the meter feed) and
+// another automates every parameter and changes the sample rate and the speaker arrangement. Built
+// for the sanitizer suites: they pass when the sanitizers report nothing.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/os/resource_lookup.h"
+#include "tests/editor/editor_test_support.h"
+
+using namespace VSTGUI;
+
+namespace {
+
+// Tiny images with the skin's ids, so that a thousand openings decode in seconds even under TSan.
+class StandInSkin {
+  public:
+    StandInSkin() {
+        for (int id = 101; id <= 111; ++id)
+            images.emplace_back(id,
+                                editortest::solidPng(8, 8, static_cast<std::uint32_t>(id - 100) * 0x151515u));
+        for (const auto& image : images)
+            table.push_back({image.first, "PNG", image.second.data(), image.second.size()});
+        registered = ferrox::os::registerEmbeddedResources(table.data(), table.size());
+    }
+    ~StandInSkin() {
+        if (registered) ferrox::os::unregisterEmbeddedResources(table.data());
+    }
+    bool registered = false;
+
+  private:
+    std::vector<std::pair<int, std::vector<unsigned char>>> images;
+    std::vector<ferrox::os::EmbeddedResource> table;
+};
+
+// The audio and automation threads around the test's own (user-interface) thread.
+class BusyHost {
+  public:
+    explicit BusyHost(FerroxTapedeck& deckEffect) : effect(deckEffect) {
+        audio = std::thread([this] { runAudio(); });
+        automation = std::thread([this] { runAutomation(); });
+    }
+    ~BusyHost() { stopAndJoin(); }
+
+    void stopAndJoin() {
+        stop.store(true);
+        if (audio.joinable()) audio.join();
+        if (automation.joinable()) automation.join();
+    }
+    long blocks() const { return blockCount.load(); }
+    long rounds() const { return roundCount.load(); }
+
+  private:
+    void runAudio() {
+        constexpr int kFrames = 64;
+        std::vector<float> left(kFrames), right(kFrames);
+        std::vector<double> left64(kFrames), right64(kFrames);
+        for (long n = 0; !stop.load(); ++n) {
+            for (int i = 0; i < kFrames; ++i) {
+                // A tone with bursts above full scale, so the LED's peak is raised too.
+                const double x =
+                    std::sin(0.05 * static_cast<double>(n * kFrames + i)) * ((n % 8 == 0) ? 1.5 : 0.5);
+                left[i] = static_cast<float>(x);
+                right[i] = static_cast<float>(-x);
+                left64[i] = x;
+                right64[i] = -x;
+            }
+            if (n % 2 == 0) {
+                float* channels[] = {left.data(), right.data()};
+                effect.processReplacing(channels, channels, kFrames);
+            } else {
+                double* channels[] = {left64.data(), right64.data()};
+                effect.processDoubleReplacing(channels, channels, kFrames);
+            }
+            blockCount.store(n + 1);
+        }
+    }
+    void runAutomation() {
+        const float values[] = {0.f, 0.3f, 0.51f, 1.f, 0.75f, 0.25f, 0.5f};
+        for (long round = 0; !stop.load(); ++round) {
+            for (VstInt32 index = 0; index < 17; ++index)
+                effect.setParameter(index, values[(round + index) % 7]);
+            if (round % 16 == 0) effect.setSampleRate(round % 32 == 0 ? 48000.f : 44100.f);
+            if (round % 24 == 0) {
+                VstSpeakerArrangement in{}, out{};
+                in.numChannels = out.numChannels = round % 48 == 0 ? 1 : 2;
+                effect.setSpeakerArrangement(&in, &out);
+            }
+            roundCount.store(round + 1);
+        }
+    }
+
+    FerroxTapedeck& effect;
+    std::atomic<bool> stop{false};
+    std::atomic<long> blockCount{0};
+    std::atomic<long> roundCount{0};
+    std::thread audio;
+    std::thread automation;
+};
+
+TEST(EditorThreads, OpenAndCloseAThousandTimesWhileAudioRunsAndEveryParameterIsAutomated) {
+    StandInSkin skin;
+    ASSERT_TRUE(skin.registered);
+    editortest::Deck deck;
+    ferrox::FerroxTapedeckGUI& gui = *deck.gui;
+    const int bitmapsBefore = CBitmap::liveCount();
+    {
+        BusyHost host(*deck.effect);
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_TRUE(gui.open(nullptr));
+            if (i % 10 == 0) {
+                gui.idle();
+                editortest::click(gui.getFrame(), 400, 200);  // a user change from this thread as well
+            }
+            gui.close();
+        }
+        host.stopAndJoin();
+        EXPECT_GT(host.blocks(), 0);
+        EXPECT_GT(host.rounds(), 0);
+    }
+    EXPECT_FALSE(gui.controlsAreReady());
+    EXPECT_EQ(gui.getFrame(), nullptr);
+    EXPECT_EQ(CBitmap::liveCount(), bitmapsBefore);
+}
+
+// The real skin drawn while the meters are fed and every control's value keeps changing.
+TEST(EditorThreads, DrawsWhileTheMetersAreFedAndEveryParameterIsAutomated) {
+    editortest::Deck deck;
+    ferrox::FerroxTapedeckGUI& gui = *deck.gui;
+    ASSERT_TRUE(gui.open(nullptr));
+    BusyHost host(*deck.effect);
+    for (int i = 0; i < 40; ++i) {
+        gui.idle();
+        if (i % 8 == 0)
+            editortest::click(gui.getFrame(), (i / 8) % 2 == 0 ? 270 : 250, 15);  // "VU Hold" on, off
+    }
+    gui.close();
+    host.stopAndJoin();
+    EXPECT_GT(host.blocks(), 0);
+    EXPECT_GT(host.rounds(), 0);
+}
+
+}  // namespace
