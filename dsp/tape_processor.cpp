@@ -126,7 +126,7 @@ template <typename Sample>
 void TapeProcessor::process(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings,
                             MeterFeed* meter) {
     if (frames <= 0) return;
-    const ScopedDenormalFlush flush;
+    [[maybe_unused]] const ScopedDenormalFlush flush;
     applyPendingUpdates();
 
     if (meter == nullptr) {
