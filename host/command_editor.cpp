@@ -96,6 +96,8 @@ struct EditorOptions {
     std::vector<std::string> settings;
 };
 
+#if !defined(_WIN32)
+
 // Settings from the command line, plus "VU Hold" on when the plug-in has it and it is not set.
 std::vector<ParameterSetting> editorSettings(Plugin& plugin, const std::vector<std::string>& given) {
     std::vector<ParameterSetting> settings = resolveSettings(plugin, given);
@@ -120,8 +122,6 @@ void editorSize(Plugin& plugin, int& width, int& height) {
         throw HostError(plugin.path() + " gives an unusable editor size " + std::to_string(width) + " x " +
                         std::to_string(height));
 }
-
-#if !defined(_WIN32)
 
 // The host's top-level window on a display connection of its own.
 class HostWindow {
