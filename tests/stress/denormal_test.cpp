@@ -17,7 +17,13 @@ namespace stress {
 namespace {
 
 constexpr VstInt32 kBlock = 512;
-constexpr unsigned kFlushBits = 0x8040u;  // flush-to-zero and denormals-are-zero
+constexpr unsigned kFlushBits = 0x8040u;   // flush-to-zero and denormals-are-zero
+constexpr unsigned kStatusBits = 0x003fu;  // sticky exception flags: ordinary arithmetic sets them
+
+#if defined(__SSE2__)
+// The host's mode: rounding, exception masks and flushing, without the sticky flags.
+unsigned floatingPointMode() { return _mm_getcsr() & ~kStatusBits; }
+#endif
 
 template <typename Sample>
 std::size_t subnormals(const StereoBuffer<Sample>& buffer) {
@@ -37,8 +43,8 @@ TEST_P(Denormals, SilenceAndTinyInputAfterABurstGiveNoSubnormalOutput) {
 #else
     const Edition& edition = GetParam();
     const unsigned saved = _mm_getcsr();
-    const unsigned hostMode = saved & ~kFlushBits;
-    _mm_setcsr(hostMode);
+    _mm_setcsr(saved & ~kFlushBits);
+    const unsigned hostMode = floatingPointMode();
 
     Random random(31);
     for (float rate : {44100.0f, 96000.0f}) {
@@ -62,9 +68,9 @@ TEST_P(Denormals, SilenceAndTinyInputAfterABurstGiveNoSubnormalOutput) {
                     fill(floats);
                     fill(doubles);
                     effect.process(floats.channels(), floats.channels(), kBlock);
-                    modeChanges += _mm_getcsr() != hostMode;
+                    modeChanges += floatingPointMode() != hostMode;
                     effect.process(doubles.channels(), doubles.channels(), kBlock);
-                    modeChanges += _mm_getcsr() != hostMode;
+                    modeChanges += floatingPointMode() != hostMode;
                     found += subnormals(floats) + subnormals(doubles);
                 }
             };
