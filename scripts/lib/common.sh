@@ -8,7 +8,7 @@ FERROX_BUILD_PACKAGES=(
 )
 FERROX_TEST_PACKAGES=(
   xvfb xauth x11-apps imagemagick sox
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-19 libclang-rt-19-dev ardour
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 wine32:i386
   python3 python3-cairo python3-mpmath python3-numpy python3-matplotlib fonts-liberation2
