@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The steps of run.sh that need the X display, run by it directly or inside xvfb-run: a fresh wine
-# prefix, the Win32 host on the Windows DLL, then the Linux reference on the Linux build. Each step
+# prefix, the Win32 host on the Windows DLL (saving the editor's window and the host's whole window), then the Linux reference on the Linux build. Each step
 # leaves its output in WORK/<step>.out and its exit code in WORK/<step>.rc for run.sh to judge.
 # usage: display_steps.sh WORK HOST_EXE DLL REFERENCE_EXE SO
 set -uo pipefail
@@ -16,7 +16,9 @@ step() {  # step NAME SECONDS COMMAND...: runs the command bounded in time
 
 step wineboot 180 /usr/lib/wine/wine64 wineboot -i
 if [ "$(cat "$work/wineboot.rc")" -eq 0 ]; then
-  step windows 180 /usr/lib/wine/wine64 "$host_exe" "Z:$dll" "Z:$work/windows.ppm"
+  # Without a window manager wine draws the windows' frames itself only when told so.
+  timeout 60 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  step windows 180 /usr/lib/wine/wine64 "$host_exe" "Z:$dll" "Z:$work/windows.ppm" "Z:$work/windows-whole.ppm"
 fi
 wineserver -k >/dev/null 2>&1
 # After wine has gone, so that no window of it covers the reference's window.

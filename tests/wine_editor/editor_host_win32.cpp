@@ -1,7 +1,8 @@
 // A Win32 host for the edition with editor, run under wine: loads the DLL, opens its editor in a
 // top-level window of its own, saves what the window shows, drags the "Input" knob with real window
 // messages, and walks the editor through the lifecycle requests a host may send in any order.
-// usage: editor_host.exe LIBRARY SHOT.ppm
+// usage: editor_host.exe LIBRARY SHOT.ppm [WINDOW.ppm]  (SHOT: the editor's window; WINDOW: the host's
+// whole window, frame included)
 // Prints "PASS name" or "FAIL name: why" per check; the exit code is the number of failures.
 #include <windows.h>
 
@@ -95,12 +96,12 @@ bool editorRectIsThePanel(AEffect* effect, std::string& why) {
            rect->right == kWidth;
 }
 
-// The pixels the window shows, read back from its device context (empty when they cannot be read).
-Shot screenshot(HWND window) {
+// Pixels of a device context's top left w x h, as 0x00RRGGBB (empty when they cannot be read).
+Shot readPixels(HDC source, int w, int h) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = kWidth;
-    info.bmiHeader.biHeight = -kHeight;  // rows top first
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // rows top first
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
@@ -109,20 +110,37 @@ Shot screenshot(HWND window) {
     if (bitmap == nullptr || bits == nullptr) return {};
     HDC memory = CreateCompatibleDC(nullptr);
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    HDC windowDc = GetDC(window);
-    const BOOL copied = BitBlt(memory, 0, 0, kWidth, kHeight, windowDc, 0, 0, SRCCOPY);
-    ReleaseDC(window, windowDc);
+    const BOOL copied = BitBlt(memory, 0, 0, w, h, source, 0, 0, SRCCOPY);
     GdiFlush();
     Shot shot;
     if (copied) {
         const auto* pixels = static_cast<const std::uint32_t*>(bits);
-        shot.assign(pixels, pixels + kWidth * kHeight);
+        shot.assign(pixels, pixels + static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         for (std::uint32_t& p : shot) p &= 0xffffffu;
     }
     SelectObject(memory, previous);
     DeleteDC(memory);
     DeleteObject(bitmap);
     return shot;
+}
+
+// The pixels the editor's window shows, read back from its device context.
+Shot screenshot(HWND window) {
+    HDC dc = GetDC(window);
+    Shot shot = readPixels(dc, kWidth, kHeight);
+    ReleaseDC(window, dc);
+    return shot;
+}
+
+// The host's whole window, frame and caption included, for a picture of the real thing.
+bool saveWholeWindow(HWND host, const char* path) {
+    RECT r{};
+    GetWindowRect(host, &r);
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    HDC dc = GetWindowDC(host);
+    const Shot shot = readPixels(dc, w, h);
+    ReleaseDC(host, dc);
+    return !shot.empty() && wineeditor::writePpm(path, shot, w, h);
 }
 
 // The window's pixels once they have settled: two readings 50 ms of idle apart that agree.
@@ -166,7 +184,9 @@ HWND createHostWindow() {
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = "FerroxEditorHost";
     RegisterClassA(&wc);
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+    // A caption without system menu or buttons: the check needs none, and the picture shows no font
+    // fallback for their symbols in a bare wine prefix.
+    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_CLIPCHILDREN;
     RECT frame{0, 0, kWidth, kHeight};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     HWND host = CreateWindowExA(0, wc.lpszClassName, "Ferrox KT27-G", style, 0, 0, frame.right - frame.left,
@@ -248,8 +268,8 @@ Changes changesBetween(const Shot& a, const Shot& b, const std::vector<RECT>& ar
 int main(int argc, char** argv) {
     // A crash must end the process at once, not wait at wine's crash dialog until the runner's timeout.
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s LIBRARY SHOT.ppm\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s LIBRARY SHOT.ppm [WINDOW.ppm]\n", argv[0]);
         return 100;
     }
     std::string why;
@@ -305,6 +325,8 @@ int main(int argc, char** argv) {
     check("screenshot", !atRest.empty() && wineeditor::writePpm(argv[2], atRest, kWidth, kHeight),
           atRest.empty() ? "the window's pixels did not settle or could not be read"
                          : std::string("cannot write ") + argv[2]);
+    if (argc == 4)
+        check("window-screenshot", saveWholeWindow(host, argv[3]), std::string("cannot save ") + argv[3]);
 
     // A drag straight up over the "Input" knob, 10 pixels per 1 dB step: 50 pixels raise it by 5 of
     // its 48 steps.

@@ -10,7 +10,8 @@
 #
 # Installs nothing. Build directories default to $FERROX_BUILD_ROOT/win64, $FERROX_BUILD_ROOT/linux and
 # $FERROX_BUILD_ROOT/wine-editor (FERROX_BUILD_ROOT defaults to build/), or --win64-dir, --linux-dir and
-# --build-dir. --screenshot FILE.png also saves the Windows screenshot as a PNG.
+# --build-dir. --screenshot FILE.png also saves a picture of the host's whole window under wine, frame
+# and caption included, as a PNG.
 set -uo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -163,9 +164,9 @@ compare windows-equals-linux "$work/windows.ppm" "$work/linux.ppm"
 # render of the default panel tells.
 compare windows-equals-default-panel "$work/windows.ppm" "$root/tests/editor/golden/panel_default.png"
 
-if [ -n "$screenshot" ] && [ -f "$work/windows.ppm" ]; then
-  if "$python" "$here/compare_shots.py" png "$work/windows.ppm" "$screenshot"; then
-    echo "saved the Windows screenshot as $screenshot"
+if [ -n "$screenshot" ] && [ -f "$work/windows-whole.ppm" ]; then
+  if "$python" "$here/compare_shots.py" png "$work/windows-whole.ppm" "$screenshot"; then
+    echo "saved the picture of the window under wine as $screenshot"
   else
     fail screenshot-file "cannot write $screenshot"
   fi
