@@ -45,12 +45,13 @@ class FerroxTapedeckGUI::ControlsGuard {
 };
 
 FerroxTapedeckGUI::FerroxTapedeckGUI(AudioEffect* owner) : AEffGUIEditor(owner) {
-    auto* background = new CBitmap(layout::kBackgroundImage);
+    // The background's header gives the editor's size; its pixels are decoded only when the window opens.
+    CCoord width = 0, height = 0;
+    CBitmap::sizeOfResource(layout::kBackgroundImage, width, height);
     rect.top = 0;
     rect.left = 0;
-    rect.bottom = static_cast<VstInt16>(background->getHeight());
-    rect.right = static_cast<VstInt16>(background->getWidth());
-    background->forget();
+    rect.bottom = static_cast<VstInt16>(height);
+    rect.right = static_cast<VstInt16>(width);
 }
 
 FerroxTapedeckGUI::~FerroxTapedeckGUI() {

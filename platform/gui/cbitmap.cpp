@@ -59,6 +59,24 @@ bool CBitmap::loadFromResource(long id) {
     return false;
 }
 
+bool CBitmap::sizeOfResource(long id, CCoord& w, CCoord& h) {
+    w = 0;
+    h = 0;
+    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max()) return false;
+    ferrox::os::ResourceBytes bytes;
+    int pngWidth = 0, pngHeight = 0;
+    if (ferrox::os::findResource(static_cast<int>(id), "PNG", bytes) &&
+        detail::pngSize(bytes.data, bytes.size, pngWidth, pngHeight)) {
+        w = pngWidth;
+        h = pngHeight;
+        return true;
+    }
+    CBitmap plain(id);
+    w = plain.getWidth();
+    h = plain.getHeight();
+    return plain.isLoaded();
+}
+
 bool CBitmap::loadFromPng(const unsigned char* data, std::size_t size) {
     clear();
     detail::DecodedImage image;

@@ -28,6 +28,9 @@ class CBitmap : public CReferenceCounter {
     bool loadFromResource(long resourceId);
     // The same decoding from PNG bytes in memory.
     bool loadFromPng(const unsigned char* data, std::size_t size);
+    // The size that loadFromResource would give, read from a PNG resource's header without decoding it
+    // (a plain bitmap resource is loaded); 0 x 0 and false when there is no such image.
+    static bool sizeOfResource(long resourceId, CCoord& width, CCoord& height);
 
     CCoord getWidth() const { return width; }
     CCoord getHeight() const { return height; }

@@ -47,6 +47,21 @@ bool decodePng(const unsigned char* data, std::size_t size, DecodedImage& out) {
     return true;
 }
 
+bool pngSize(const unsigned char* data, std::size_t size, int& width, int& height) {
+    width = 0;
+    height = 0;
+    if (data == nullptr || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return false;
+    int components = 0;
+    if (!stbi_info_from_memory(data, static_cast<int>(size), &width, &height, &components) || width <= 0 ||
+        height <= 0) {
+        width = 0;
+        height = 0;
+        return false;
+    }
+    return true;
+}
+
 void freeDecoded(DecodedImage& image) {
     stbi_image_free(image.pixels);
     image = DecodedImage{};

@@ -16,5 +16,7 @@ struct DecodedImage {
 // three and four. False for anything that is not a decodable PNG.
 bool decodePng(const unsigned char* data, std::size_t size, DecodedImage& out);
 void freeDecoded(DecodedImage& image);
+// Width and height from a PNG's header alone, without decoding its pixels.
+bool pngSize(const unsigned char* data, std::size_t size, int& width, int& height);
 
 }  // namespace VSTGUI::detail

@@ -112,6 +112,20 @@ TEST(CBitmap, MissingOrUndecodableResourceIsEmptyAndDrawsNothing) {
     }
 }
 
+TEST(CBitmap, SizeOfResourceIsTheSizeLoadingGives) {
+    const std::vector<unsigned char> rgba(3 * 5 * 4, 128);
+    const std::vector<unsigned char> garbage = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
+    guitest::ScopedPngResources resources({{9011, guitest::encodePng(3, 5, 4, rgba)}, {9012, garbage}});
+    for (long id : {9011L, 9012L, 424242L, -1L}) {
+        CCoord w = -1, h = -1;
+        const bool found = CBitmap::sizeOfResource(id, w, h);
+        CBitmap loaded(id);
+        EXPECT_EQ(found, loaded.isLoaded()) << id;
+        EXPECT_EQ(w, loaded.getWidth()) << id;
+        EXPECT_EQ(h, loaded.getHeight()) << id;
+    }
+}
+
 TEST(CBitmap, DrawTransparentSkipsTheKeyColour) {
     const std::vector<unsigned char> rgb = {255, 0, 255, 10, 20, 30};
     guitest::ScopedPngResources resources({{9007, guitest::encodePng(2, 1, 3, rgb)}});
