@@ -1,8 +1,8 @@
 // Parameter-to-dB mappings run in single precision (each operation rounded to 32 bits) and are only
-// then widened; the dB-to-linear factor is 64-bit.
+// then widened; the dB-to-linear factor is 64-bit, from our own exp (the same bits on every build).
 #pragma once
 
-#include <cmath>
+#include "dsp/math/deterministic_math.h"
 
 namespace ferrox {
 
@@ -15,6 +15,6 @@ inline double mapToDb(float value, float span, float offset) {
     return static_cast<double>(db);
 }
 
-inline double dbToLinear(double db) { return std::exp(db * dbToLinearFactor); }
+inline double dbToLinear(double db) { return ferrox::exp(db * dbToLinearFactor); }
 
 }  // namespace ferrox

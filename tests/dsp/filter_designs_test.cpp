@@ -132,8 +132,10 @@ TEST(HighPassDesign, ZeroAtDcUnityAtHalfTheRateMinus3dBAtTheCorner) {
 }
 
 // Bits from tests/dsp/reference_coefficients.py: the same order of operations in IEEE doubles, with
-// tan/exp/sin/cos/sinh evaluated by mpmath at 60 digits and rounded once. Any change in the order of
-// operations or in a constant moves at least one of these.
+// tan/exp/sin/cos/sinh evaluated by mpmath at 60 digits and rounded once. Our own functions (dsp/math)
+// are within 1 ulp, not always correctly rounded, but at each of the 22 arguments these designs reach
+// they return the correctly rounded value, so the script's bits are the designs' bits. Any change in the
+// order of operations, in a constant, or in one of those function values moves at least one of these.
 TEST(DesignBits, MatchTheIndependentComputation) {
     ShelfSection s;
     designLowShelf(s, 4.0, 50.0, 44100.0);

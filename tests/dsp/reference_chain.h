@@ -1,13 +1,14 @@
 // A second, deliberately plain implementation of the whole tape chain for the tests: its own design
 // formulas, its own generator and difference equations written out per channel, coefficients written
-// directly (no hand-off). Only the error function is shared (ferrox::saturate), since it is tested on
-// its own. It works for ordinary sample rates only.
+// directly (no hand-off). Only the error function (ferrox::saturate) and exp, sin, cos, tan, sinh
+// (dsp/math) are shared, since they are tested on their own. It works for ordinary sample rates only.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/math/deterministic_math.h"
 #include "dsp/saturation.h"
 
 namespace reference {
@@ -68,15 +69,15 @@ public:
                 pk_[ch].x1 = pk_[ch].x2 = pk_[ch].y1 = pk_[ch].y2 = 0.0;
             }
             if (on) {
-                const double k = 1.0 / std::tan(((f * 10.0 + 10.0) * 3.141592653589793) / fs);
+                const double k = 1.0 / ferrox::tan(((f * 10.0 + 10.0) * 3.141592653589793) / fs);
                 hp_[ch].b0 = k / (k + 1.0);
                 hp_[ch].b1 = -(k / (k + 1.0));
                 hp_[ch].a1 = (1.0 - k) / (k + 1.0);
-                const double a = std::exp(gain * 0.05756462732485114);
+                const double a = ferrox::exp(gain * 0.05756462732485114);
                 const double w0 = ((f * 40.0 + 65.0) * 6.283185307179586) / fs;
-                const double sn = std::sin(w0);
-                const double cs = std::cos(w0);
-                const double alpha = std::sinh(((3.0 * 0.34657359027997264) * w0) / sn) * sn;
+                const double sn = ferrox::sin(w0);
+                const double cs = ferrox::cos(w0);
+                const double alpha = ferrox::sinh(((3.0 * 0.34657359027997264) * w0) / sn) * sn;
                 const double a0 = alpha / a + 1.0;
                 pk_[ch].b0 = (alpha * a + 1.0) / a0;
                 pk_[ch].b1 = pk_[ch].a1 = (cs * -2.0) / a0;
@@ -93,11 +94,11 @@ public:
     // One frame; returns the two output values.
     void frame(const Settings& p, double inL, double inR, double& outL, double& outR) {
         float m = p.input * 48.0f;
-        const double gin = std::exp(static_cast<double>(m - 24.0f) * 0.11512925464970228);
+        const double gin = ferrox::exp(static_cast<double>(m - 24.0f) * 0.11512925464970228);
         m = p.output * 48.0f;
-        const double gout = std::exp(static_cast<double>(m - 24.0f) * 0.11512925464970228);
+        const double gout = ferrox::exp(static_cast<double>(m - 24.0f) * 0.11512925464970228);
         m = p.hissDb * 60.0f;
-        const double amp = std::exp(static_cast<double>(m - 96.0f) * 0.11512925464970228);
+        const double amp = ferrox::exp(static_cast<double>(m - 96.0f) * 0.11512925464970228);
         double x[2] = {inL * gin, inR * gin};
         for (int ch = 0; ch < 2; ++ch) x[ch] = lowShelf(recLow_[ch], x[ch]);
         for (int ch = 0; ch < 2; ++ch) x[ch] = highShelf(recHigh_[ch], x[ch]);
@@ -128,8 +129,8 @@ public:
 
 private:
     static void shelf(Shelf& s, double g, double f, double fs, bool low) {
-        const double t = std::tan((f * 3.141592653589793) / fs);
-        const double v = std::exp(g * 0.11512925464970228);
+        const double t = ferrox::tan((f * 3.141592653589793) / fs);
+        const double v = ferrox::exp(g * 0.11512925464970228);
         if (g >= 0.0) {
             s.c = (t - 1.0) / (t + 1.0);
         } else if (low) {
