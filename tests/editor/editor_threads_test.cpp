@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <thread>
 #include <utility>
@@ -124,6 +126,36 @@ TEST(EditorThreads, OpenAndCloseAThousandTimesWhileAudioRunsAndEveryParameterIsA
     }
     EXPECT_FALSE(gui.controlsAreReady());
     EXPECT_EQ(gui.getFrame(), nullptr);
+    EXPECT_EQ(CBitmap::liveCount(), bitmapsBefore);
+}
+
+// As a user would: the window stays open (or closed) for 0 to 50 ms each time, so the audio thread meters
+// into open windows and the automation reaches live controls between openings.
+TEST(EditorThreads, OpenAndCloseAThousandTimesAtRandomIntervals) {
+    StandInSkin skin;
+    ASSERT_TRUE(skin.registered);
+    editortest::Deck deck;
+    ferrox::FerroxTapedeckGUI& gui = *deck.gui;
+    const int bitmapsBefore = CBitmap::liveCount();
+    std::uint32_t seed = 12345u;
+    const auto nextInterval = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return std::chrono::milliseconds((seed >> 16) % 51u);
+    };
+    {
+        BusyHost host(*deck.effect);
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_TRUE(gui.open(nullptr));
+            gui.idle();
+            std::this_thread::sleep_for(nextInterval() / 2);
+            gui.idle();
+            gui.close();
+            std::this_thread::sleep_for(nextInterval() / 2);
+        }
+        host.stopAndJoin();
+        EXPECT_GT(host.blocks(), 1000);
+    }
+    EXPECT_FALSE(gui.controlsAreReady());
     EXPECT_EQ(CBitmap::liveCount(), bitmapsBefore);
 }
 
