@@ -51,33 +51,70 @@ FerroxVU::~FerroxVU() {
 }
 
 void FerroxVU::setVuSampleRate(double sampleRate) {
+    constexpr auto relaxed = std::memory_order_relaxed;
     const double t = 1.0 / sampleRate;
     const double a = kDamping * t;
     const double b = kOmegaSquared * (t * t);
     const double q = (a + 4.0) + b;
-    b0.store(b / q, std::memory_order_relaxed);
-    b2.store(b / q, std::memory_order_relaxed);
-    b1.store((b * 2.0) / q, std::memory_order_relaxed);
-    a1.store(((t * t) * kTwiceOmegaSquared - 8.0) / q, std::memory_order_relaxed);
-    a2.store(((4.0 - a) + b) / q, std::memory_order_relaxed);
-    for (auto& x : input) x.store(0.0, std::memory_order_relaxed);
-    for (auto& y : output) y.store(0.0, std::memory_order_relaxed);
+    designGeneration.fetch_add(1, relaxed);  // odd: being written
+    std::atomic_thread_fence(std::memory_order_release);
+    b0.store(b / q, relaxed);
+    b2.store(b / q, relaxed);
+    b1.store((b * 2.0) / q, relaxed);
+    a1.store(((t * t) * kTwiceOmegaSquared - 8.0) / q, relaxed);
+    a2.store(((4.0 - a) + b) / q, relaxed);
+    for (auto& x : input) x.store(0.0, relaxed);
+    for (auto& y : output) y.store(0.0, relaxed);
+    designGeneration.fetch_add(1, std::memory_order_release);
 }
 
-void FerroxVU::addSample(double level) {
+void FerroxVU::takeDesign() {
     constexpr auto relaxed = std::memory_order_relaxed;
-    const double x1 = input[0].load(relaxed);
-    const double x2 = input[1].load(relaxed);
-    const double y1 = output[0].load(relaxed);
-    const double y2 = output[1].load(relaxed);
-    const double y = b0.load(relaxed) * level + b1.load(relaxed) * x1 + b2.load(relaxed) * x2 -
-                     a1.load(relaxed) * y1 - a2.load(relaxed) * y2;
-    input[2].store(x2, relaxed);
-    input[1].store(x1, relaxed);
-    input[0].store(level, relaxed);
-    output[2].store(y2, relaxed);
-    output[1].store(y1, relaxed);
-    output[0].store(y, relaxed);
+    const std::uint32_t generation = designGeneration.load(std::memory_order_acquire);
+    if (generation == filterGeneration) return;
+    filter.x1 = filter.x2 = filter.y1 = filter.y2 = 0.0;
+    if ((generation & 1u) != 0) return;  // being written: the next call tries again
+    const double nb0 = b0.load(relaxed), nb1 = b1.load(relaxed), nb2 = b2.load(relaxed);
+    const double na1 = a1.load(relaxed), na2 = a2.load(relaxed);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if (designGeneration.load(relaxed) != generation) return;
+    filter.b0 = nb0;
+    filter.b1 = nb1;
+    filter.b2 = nb2;
+    filter.a1 = na1;
+    filter.a2 = na2;
+    filterGeneration = generation;
+}
+
+void FerroxVU::addSample(double level) { FerroxVU::addSamples(&level, 1); }
+
+void FerroxVU::addSamples(const double* levels, int levelCount) {
+    if (levelCount <= 0) return;
+    takeDesign();
+    const Ballistics f = filter;
+    double x1 = f.x1, x2 = f.x2, x3 = 0.0;
+    double y1 = f.y1, y2 = f.y2, y3 = 0.0;
+    for (int i = 0; i < levelCount; ++i) {
+        const double x = levels[i];
+        const double y = f.b0 * x + f.b1 * x1 + f.b2 * x2 - f.a1 * y1 - f.a2 * y2;
+        x3 = x2;
+        x2 = x1;
+        x1 = x;
+        y3 = y2;
+        y2 = y1;
+        y1 = y;
+    }
+    filter.x1 = x1;
+    filter.x2 = x2;
+    filter.y1 = y1;
+    filter.y2 = y2;
+    constexpr auto relaxed = std::memory_order_relaxed;
+    input[2].store(x3, relaxed);
+    input[1].store(x2, relaxed);
+    input[0].store(x1, relaxed);
+    output[2].store(y3, relaxed);
+    output[1].store(y2, relaxed);
+    output[0].store(y1, relaxed);
     setDirty(true);
 }
 

@@ -1,11 +1,12 @@
-// The moving-needle VU meter. The audio thread feeds one level per sample (addSample) through an
-// analogue-style ballistics filter; each redraw turns the filtered level into a frame of the needle's
-// film strip on the non-linear VU scale, and an optional hold needle shows the highest recent frame
-// for holdTimeMs.
+// The moving-needle VU meter. The audio thread feeds one level per sample (addSample, or a run of
+// them at once through addSamples) through an analogue-style ballistics filter; each redraw turns the
+// filtered level into a frame of the needle's film strip on the non-linear VU scale, and an optional
+// hold needle shows the highest recent frame for holdTimeMs.
 //
-// Threads: addSample runs on the audio thread, draw on the user-interface thread, setReferenceDb and
-// setVuSampleRate on whichever thread delivers the change. Every value they share is a relaxed atomic
-// word; a draw overlapping a change may mix old and new values for one frame, which is harmless.
+// Threads: addSample and addSamples run on the audio thread, draw on the user-interface thread,
+// setReferenceDb and setVuSampleRate on whichever thread delivers the change. Every value they share
+// is a relaxed atomic word; a draw overlapping a change may mix old and new values for one frame,
+// which is harmless.
 #pragma once
 
 #include <array>
@@ -32,9 +33,14 @@ class FerroxVU : public VSTGUI::CControl, public VuMeterInput {
 
     // One step of the ballistics filter; audio thread, no allocation, lock or system call.
     void addSample(double level) override;
+    // The same steps for levelCount levels in order, the history kept in locals and published once
+    // at the end, so a draw may see a meter level up to one batch (a run of the processor) old.
+    void addSamples(const double* levels, int levelCount) override;
     // Sets the level that reads 0 VU: a sine of peak referenceDb dBFS.
     void setReferenceDb(double referenceDb);
-    // Redesigns the ballistics filter for the rate and clears its history.
+    // Redesigns the ballistics filter for the rate and clears its history; the audio thread's next
+    // step starts from a cleared history with the new design even when this overlapped a step.
+    // One caller at a time.
     void setVuSampleRate(double sampleRate);
     // Retains the new hold bitmap and releases the current one; null switches the hold needle off.
     // Safe from any thread: the exchange is handed to the next draw, so a bitmap is never released
@@ -73,14 +79,32 @@ class FerroxVU : public VSTGUI::CControl, public VuMeterInput {
     void takeHoldRequest();
     void drawFrame(VSTGUI::CDrawContext* context, VSTGUI::CBitmap* strip, std::uint32_t index);
 
-    // Newest first.
+    // Audio thread: adopts a design that setVuSampleRate published since the last call, and with it
+    // a cleared history.
+    void takeDesign();
+
+    // The filter as the audio thread runs it, design and history. The filter is nearly a double
+    // integrator: a history of which another thread had cleared some words and not others would
+    // swing thousands of times wider than its input, for seconds. So it keeps its own copy, which
+    // only the audio thread touches, and publishes the history below for the draw.
+    struct Ballistics {
+        double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
+    };
+    Ballistics filter;
+    std::uint32_t filterGeneration = 0;  // the designGeneration that `filter` runs
+
+    // Newest first; as published by the audio thread's last step, or cleared by setVuSampleRate.
     std::array<std::atomic<double>, 3> input;
     std::array<std::atomic<double>, 3> output;
+    // The design as setVuSampleRate wrote it, consistent whenever designGeneration is even and the
+    // same before and after the read.
     std::atomic<double> a1{0.0};
     std::atomic<double> a2{0.0};
     std::atomic<double> b0{0.0};
     std::atomic<double> b1{0.0};
     std::atomic<double> b2{0.0};
+    std::atomic<std::uint32_t> designGeneration{0};
     std::array<std::atomic<double>, kScalePointCount> threshold;
     ScaleFrames scaleFrame{};
     VSTGUI::CBitmap* needleBitmap = nullptr;

@@ -19,6 +19,7 @@ using namespace lanes;
 constexpr std::int32_t runFrames = 32;
 // Frames saturated per erfArray call while metering steps are interleaved with the saturation.
 constexpr std::int32_t meterChunk = 8;
+static_assert(runFrames <= meterBatchFrames, "a run's metering steps fit one meterSteps call");
 
 // Two steps of the hiss sequence in one, so that the frame's two draws come from the state at once.
 constexpr std::uint32_t hissMultiplier2 = hissMultiplier * hissMultiplier;
@@ -116,24 +117,20 @@ void reproduceSide(ShelfLanes& reproduceLow, ShelfLanes& reproduceHigh, const Bl
     reproduceHigh = high;
 }
 
-// The metering step of each of the n frames, in frame order, after their outputs are written.
-inline void meterRun(MeterFeed& meter, const double* taps, std::int32_t n) {
-    for (std::int32_t i = 0; i < n; ++i) meterStep(meter, taps[2 * i], taps[2 * i + 1]);
-}
-
 // The saturation of this run's n frames, meterChunk frames per erfArray call, with the metering steps
-// of the previous run's frames in between. A meter's own filter is a chain of dependent operations
-// through memory; run alone, frame after frame, it adds its whole latency to the block, while beside
-// the independent erf work part of it is hidden. The section loops never contain the call through
-// VuMeterInput, which would make them save and reload every lane around it.
+// of the previous run's frames in between, meterChunk frames per call of the meter. A meter's own
+// filter is a chain of dependent operations, one step waiting on the last; run alone it adds its
+// whole latency to the block, while beside the independent erf work most of it is hidden. The
+// section loops never contain the call through VuMeterInput, which would make them save and reload
+// every lane around it.
 inline void saturateAndMeter(double* run, std::int32_t n, MeterFeed& meter, const double* pendingTaps,
                              std::int32_t pendingFrames) {
     const std::int32_t longer = n > pendingFrames ? n : pendingFrames;
     for (std::int32_t i = 0; i < longer; i += meterChunk) {
-        if (i < n) erfArray(run + 2 * i, run + 2 * i, 2 * (n - i < meterChunk ? n - i : meterChunk));
-        for (std::int32_t j = i; j < i + meterChunk && j < pendingFrames; ++j) {
-            meterStep(meter, pendingTaps[2 * j], pendingTaps[2 * j + 1]);
+        if (i < pendingFrames) {
+            meterSteps(meter, pendingTaps + 2 * i, pendingFrames - i < meterChunk ? pendingFrames - i : meterChunk);
         }
+        if (i < n) erfArray(run + 2 * i, run + 2 * i, 2 * (n - i < meterChunk ? n - i : meterChunk));
     }
 }
 
@@ -173,7 +170,7 @@ void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& g
         pendingTaps = runTaps;
         pendingFrames = n;
     }
-    if constexpr (metering) meterRun(*meter, pendingTaps, pendingFrames);
+    if constexpr (metering) meterSteps(*meter, pendingTaps, pendingFrames);
 
     recordLow.storeState(sections.recordLow);
     recordHigh.storeState(sections.recordHigh);

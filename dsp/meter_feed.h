@@ -10,6 +10,12 @@ namespace ferrox {
 class VuMeterInput {
 public:
     virtual void addSample(double level) = 0;
+    // The levels of `count` consecutive frames, oldest first; nothing when count <= 0. The processor
+    // hands over a run of frames at a time, so a meter with a recursive filter can keep its history
+    // in registers for the whole run instead of making one call and one memory round trip per frame.
+    virtual void addSamples(const double* levels, int count) {
+        for (int i = 0; i < count; ++i) addSample(levels[i]);
+    }
 
 protected:
     ~VuMeterInput() = default;

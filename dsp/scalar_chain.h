@@ -1,5 +1,7 @@
 // The chain one frame and one channel at a time, exactly in the order of its stages. It is the
 // reference the lane chain (lane_chain.h) must match to the bit, and the path on CPUs without SSE2.
+// The metering steps keep their frame order but are made meterBatchFrames frames at a time (the rest
+// at the end of the call), after those frames' outputs are written.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,9 @@ void runScalarChain(ChannelSections& s, std::uint32_t& hiss, const BlockGains& g
     const Sample* inR = inputs[1];
     Sample* outL = outputs[0];
     Sample* outR = outputs[1];
+    constexpr bool metering = taps != MeterTaps::none;
+    [[maybe_unused]] double meterTaps[metering ? 2 * meterBatchFrames : 2];
+    [[maybe_unused]] std::int32_t metered = 0;
 
     for (std::int32_t i = 0; i < frames; ++i) {
         const double tapL = static_cast<double>(inL[i]);
@@ -52,9 +57,16 @@ void runScalarChain(ChannelSections& s, std::uint32_t& hiss, const BlockGains& g
         outL[i] = static_cast<Sample>(l);
         outR[i] = static_cast<Sample>(r);
 
-        if constexpr (taps == MeterTaps::input) meterStep(*meter, tapL, tapR);
-        if constexpr (taps == MeterTaps::output) meterStep(*meter, l, r);
+        if constexpr (metering) {
+            meterTaps[2 * metered] = taps == MeterTaps::input ? tapL : l;
+            meterTaps[2 * metered + 1] = taps == MeterTaps::input ? tapR : r;
+            if (++metered == meterBatchFrames) {
+                meterSteps(*meter, meterTaps, metered);
+                metered = 0;
+            }
+        }
     }
+    if constexpr (metering) meterSteps(*meter, meterTaps, metered);
 }
 
 }  // namespace ferrox

@@ -4,12 +4,16 @@
 // that the hold bitmaps exchanged across threads are neither leaked nor freed while drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <memory>
 #include <thread>
 
 #include "controls/ferrox_peak_led.h"
 #include "controls/ferrox_vu.h"
 #include "dsp/meter_feed.h"
+#include "dsp/meter_step.h"
 #include "platform/gui/cframe.h"
 #include "tests/controls/control_test_support.h"
 
@@ -37,13 +41,21 @@ TEST(MeterThreads, FeedDrawAndSettingsAtOnce) {
         feed.vuMeter = vu;
         feed.peakLevel = &led->peakLevel;
 
+        // The feed runs until the user-interface thread has redrawn during it a few times.
         std::atomic<bool> stop{false};
+        std::atomic<int> redraws{0};
         std::thread audio([&] {
-            for (int n = 0; n < 200000; ++n) {
-                const double level = (n % 100) * 0.02;  // up to 1.98, over full scale
-                feed.vuMeter->addSample(level);
-                if (level > feed.peakLevel->load(std::memory_order_relaxed))
-                    feed.peakLevel->store(level, std::memory_order_relaxed);
+            // Levels up to 1.98 (over full scale), in runs of 1 to 32 frames, alternately handed over
+            // frame by frame and a run at a time.
+            double taps[2 * meterBatchFrames];
+            for (int n = 0; n < 200000 || redraws.load() < 20;) {
+                const int run = 1 + n % meterBatchFrames;
+                for (int i = 0; i < run; ++i, ++n) taps[2 * i] = taps[2 * i + 1] = (n % 100) * 0.02;
+                if (run % 2 == 0) {
+                    meterSteps(feed, taps, run);
+                } else {
+                    for (int i = 0; i < run; ++i) meterStep(feed, taps[2 * i], taps[2 * i + 1]);
+                }
             }
             stop.store(true);
         });
@@ -54,20 +66,20 @@ TEST(MeterThreads, FeedDrawAndSettingsAtOnce) {
                 if (n % 50 == 0) vu->setVuSampleRate(n % 100 == 0 ? 48000.0 : 44100.0);
             }
         });
-        int redraws = 0;
         while (!stop.load()) {
             frame.idle();
-            ++redraws;
+            redraws.fetch_add(1);
         }
         audio.join();
         parameters.join();
-        EXPECT_GT(redraws, 0);
 
-        // Settled afterwards: a steady over pins the needle and lights the LED.
+        // Settled afterwards: a steady over pins the needle and lights the LED. A sample-rate change
+        // that cleared the history in the middle of a step must not have left the filter swinging.
         vu->setReferenceDb(-18.0);
         for (int n = 0; n < 44100 * 3; ++n) vu->addSample(1.5);
         led->peakLevel.store(1.5);
         frame.idle();
+        EXPECT_NEAR(vu->getMeterLevel(), 1.5, 1e-6);
         EXPECT_EQ(vu->needleFrame(), 129u);
         EXPECT_TRUE(led->isLit());
     }
@@ -78,6 +90,42 @@ TEST(MeterThreads, FeedDrawAndSettingsAtOnce) {
     needle->forget();
     hold->forget();
     ledStrip->forget();
+}
+
+// The ballistics filter is nearly a double integrator: a clear that lands between the words of a
+// step (some history words cleared, some not) makes it swing thousands of times wider than its input
+// for seconds. The audio thread feeds a steady full-scale level while another thread changes the
+// sample rate; from a cleared or a settled filter the output never leaves 0..1.0125 (the overshoot).
+TEST(MeterThreads, SampleRateChangesDuringTheFeedLeaveNoSwing) {
+    using ForgetVu = std::unique_ptr<FerroxVU, test::ForgetView>;
+    const FerroxVU::ScaleFrames frames{4, 21, 32, 42, 56, 65, 74, 84, 97, 109, 123, 129};
+    for (int round = 0; round < 100; ++round) {
+        SCOPED_TRACE(round);
+        ForgetVu vu(new FerroxVU(CRect(0, 0, 4, 2), 44100.0, nullptr, frames));
+        std::atomic<bool> stop{false};
+        double widest = 0.0;
+        std::thread audio([&] {
+            const double run[8] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
+            for (int n = 0; !stop.load(std::memory_order_relaxed); ++n) {
+                if (n % 2 == 0) {
+                    vu->addSample(1.0);
+                } else {
+                    vu->addSamples(run, 8);
+                }
+                widest = std::max(widest, std::fabs(vu->getMeterLevel()));
+            }
+        });
+        std::thread parameters([&] {
+            for (int n = 0; n < 500; ++n) vu->setVuSampleRate(n % 2 == 0 ? 48000.0 : 44100.0);
+        });
+        parameters.join();
+        stop.store(true);
+        audio.join();
+        EXPECT_LT(widest, 1.02);
+
+        for (int n = 0; n < 44100 * 3; ++n) vu->addSample(1.5);
+        EXPECT_NEAR(vu->getMeterLevel(), 1.5, 1e-6);
+    }
 }
 
 }  // namespace
