@@ -1,6 +1,6 @@
 // Coefficient designs for the three section types. Each writes only the coefficient fields of the
 // section it is given and keeps nothing between calls; the order of operations is part of the
-// contract (the same library functions give the same bits on every build).
+// contract: with our own tan, exp, sin, cos and sinh (dsp/math) every build designs the same bits.
 #pragma once
 
 #include "dsp/sections.h"
