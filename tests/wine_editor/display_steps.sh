@@ -18,7 +18,7 @@ step wineboot 180 /usr/lib/wine/wine64 wineboot -i
 if [ "$(cat "$work/wineboot.rc")" -eq 0 ]; then
   # Without a window manager wine draws the windows' frames itself only when told so.
   timeout 60 /usr/lib/wine/wine64 reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
-  step windows 180 /usr/lib/wine/wine64 "$host_exe" "Z:$dll" "Z:$work/windows.ppm" "Z:$work/windows-whole.ppm"
+  step windows 120 /usr/lib/wine/wine64 "$host_exe" "Z:$dll" "Z:$work/windows.ppm" "Z:$work/windows-whole.ppm"
 fi
 wineserver -k >/dev/null 2>&1
 # After wine has gone, so that no window of it covers the reference's window.

@@ -56,9 +56,11 @@ VstIntPtr dispatch(AEffect* effect, VstInt32 opcode, VstIntPtr value = 0, void* 
     return effect->dispatcher(effect, opcode, 0, value, ptr, 0.0f);
 }
 
+// At most a bounded number of messages per call: a window whose painting fails is painted again and
+// again, and the host must still get on.
 void pumpMessages() {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    for (int i = 0; i < 1000 && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE); ++i) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
@@ -289,8 +291,7 @@ int main(int argc, char** argv) {
           : effect == nullptr ? std::string("no effect")
                               : std::string("bad magic or version not asked"));
     if (effect == nullptr) return failures;
-    check("has-editor", (effect->flags & effFlagsHasEditor) != 0,
-          "flags " + std::to_string(effect->flags));
+    check("has-editor", (effect->flags & effFlagsHasEditor) != 0, "flags " + std::to_string(effect->flags));
     dispatch(effect, effOpen);
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
     dispatch(effect, effSetBlockSize, 512);
@@ -384,8 +385,8 @@ int main(int argc, char** argv) {
         pumpMessages();
         const std::size_t left = childrenOf(host).size();
         if (answer == 0 || !shown || left != 0)
-            cycleFault = "cycle " + std::to_string(cycle) + ": open answered " + std::to_string(answer) + ", " +
-                         why + ", " + std::to_string(left) + " child windows after close";
+            cycleFault = "cycle " + std::to_string(cycle) + ": open answered " + std::to_string(answer) +
+                         ", " + why + ", " + std::to_string(left) + " child windows after close";
     }
     dispatch(effect, effEditOpen, 0, host);
     const bool openAgain = oneEditorWindow(host, editor, why);
@@ -402,17 +403,17 @@ int main(int argc, char** argv) {
     dispatch(effect, effClose);
     effect = nullptr;
     const std::size_t leftAfterEffect = childrenOf(host).size();
+    check("effect-closed-with-editor-open", leftAfterEffect == 0,
+          std::to_string(leftAfterEffect) + " child windows left in the host's window");
+    // The host goes on after unloading the library and repaints everything it has: a window left
+    // behind would crash it here, which the runner reports from the exit code.
     pumpMessages();
     FreeLibrary(module);
+    RedrawWindow(host, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     for (int i = 0; i < 20; ++i) {
         pumpMessages();
         Sleep(10);
     }
-    InvalidateRect(host, nullptr, TRUE);
-    UpdateWindow(host);
-    pumpMessages();
-    check("effect-closed-with-editor-open", leftAfterEffect == 0,
-          std::to_string(leftAfterEffect) + " child windows left in the host's window");
     DestroyWindow(host);
     return failures;
 }

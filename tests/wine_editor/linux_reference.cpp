@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
     }
     AEffect* effect = entry != nullptr ? entry(&hostCallback) : nullptr;
     const char* loadError = library == nullptr ? dlerror() : nullptr;
-    check("load", effect != nullptr && effect->magic == kEffectMagic && (effect->flags & effFlagsHasEditor) != 0,
+    check("load",
+          effect != nullptr && effect->magic == kEffectMagic && (effect->flags & effFlagsHasEditor) != 0,
           loadError != nullptr ? loadError : "no effect with an editor");
     if (effect == nullptr) return failures;
     dispatch(effect, effOpen);
@@ -89,7 +90,10 @@ int main(int argc, char** argv) {
     dispatch(effect, effMainsChanged, 1);
 
     Display* display = XOpenDisplay(nullptr);
-    check("display", display != nullptr, "cannot open the X display");
+    const int depth = display != nullptr ? DefaultDepth(display, DefaultScreen(display)) : 0;
+    check("display", display != nullptr && depth == 24,
+          display == nullptr ? std::string("cannot open the X display")
+                             : "the screen has depth " + std::to_string(depth) + ", the comparison needs 24");
     if (display == nullptr) return failures;
     const ::Window host =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0, 0);
