@@ -16,20 +16,18 @@
 
 #include "host/arguments.h"
 #include "host/commands.h"
+#include "host/editor_window.h"
 #include "host/host_error.h"
 #include "host/numbers.h"
 #include "host/parameter_settings.h"
 #include "host/plugin.h"
 #include "host/process_buffers.h"
 
-#if !defined(_WIN32)
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
+// The PNG writer of libstb-dev, header-only (the Windows builds see a copy of just this header).
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
-#endif
 
 namespace ferrox {
 
@@ -96,8 +94,6 @@ struct EditorOptions {
     std::vector<std::string> settings;
 };
 
-#if !defined(_WIN32)
-
 // Settings from the command line, plus "VU Hold" on when the plug-in has it and it is not set.
 std::vector<ParameterSetting> editorSettings(Plugin& plugin, const std::vector<std::string>& given) {
     std::vector<ParameterSetting> settings = resolveSettings(plugin, given);
@@ -122,103 +118,6 @@ void editorSize(Plugin& plugin, int& width, int& height) {
         throw HostError(plugin.path() + " gives an unusable editor size " + std::to_string(width) + " x " +
                         std::to_string(height));
 }
-
-// The host's top-level window on a display connection of its own.
-class HostWindow {
-  public:
-    HostWindow(const std::string& title, int width, int height) : width_(width), height_(height) {
-        display = XOpenDisplay(nullptr);
-        if (display == nullptr) throw HostError("cannot open the X display (is DISPLAY set?)");
-        const int screen = DefaultScreen(display);
-        window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
-                                     static_cast<unsigned>(height), 0, BlackPixel(display, screen),
-                                     BlackPixel(display, screen));
-        XStoreName(display, window, title.c_str());
-        if (XSizeHints* hints = XAllocSizeHints()) {
-            hints->flags = PMinSize | PMaxSize;
-            hints->min_width = hints->max_width = width;
-            hints->min_height = hints->max_height = height;
-            XSetWMNormalHints(display, window, hints);
-            XFree(hints);
-        }
-        deleteAtom = XInternAtom(display, "WM_DELETE_WINDOW", False);
-        XSetWMProtocols(display, window, &deleteAtom, 1);
-        XSelectInput(display, window, StructureNotifyMask);
-        XMapWindow(display, window);
-        // Wait (at most two seconds) until the window is on the screen.
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        for (bool mapped = false; !mapped && std::chrono::steady_clock::now() < giveUp;) {
-            while (XPending(display) > 0) {
-                XEvent event;
-                XNextEvent(display, &event);
-                mapped = mapped || event.type == MapNotify;
-            }
-            if (!mapped) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        XSync(display, False);
-    }
-    ~HostWindow() {
-        XDestroyWindow(display, window);
-        XCloseDisplay(display);
-    }
-    HostWindow(const HostWindow&) = delete;
-    HostWindow& operator=(const HostWindow&) = delete;
-
-    void* handle() const { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(window)); }
-
-    // Reads our own events; false once the user asked to close the window.
-    bool pump() {
-        while (XPending(display) > 0) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteAtom)
-                open = false;
-            if (event.type == DestroyNotify && event.xdestroywindow.window == window) open = false;
-        }
-        return open;
-    }
-
-    // The window's pixels (with the plug-in's child window in it) as RGB bytes.
-    std::vector<unsigned char> capture() {
-        XSync(display, False);
-        XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width_),
-                                  static_cast<unsigned>(height_), AllPlanes, ZPixmap);
-        if (image == nullptr) throw HostError("cannot read the window's pixels");
-        std::vector<unsigned char> rgb;
-        rgb.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
-        for (int y = 0; y < height_; ++y) {
-            for (int x = 0; x < width_; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                rgb.push_back(channel(pixel, image->red_mask));
-                rgb.push_back(channel(pixel, image->green_mask));
-                rgb.push_back(channel(pixel, image->blue_mask));
-            }
-        }
-        XDestroyImage(image);
-        return rgb;
-    }
-
-    int width() const { return width_; }
-    int height() const { return height_; }
-
-  private:
-    // One colour of a true-colour pixel, scaled to 8 bits.
-    static unsigned char channel(unsigned long pixel, unsigned long mask) {
-        if (mask == 0) return 0;
-        int shift = 0;
-        while (((mask >> shift) & 1u) == 0) ++shift;
-        const unsigned long maximum = mask >> shift;
-        const unsigned long value = (pixel & mask) >> shift;
-        return static_cast<unsigned char>(value * 255u / maximum);
-    }
-
-    Display* display = nullptr;
-    ::Window window = 0;
-    Atom deleteAtom = 0;
-    bool open = true;
-    int width_;
-    int height_;
-};
 
 void savePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb) {
     if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0)
@@ -251,7 +150,7 @@ int showEditor(const EditorOptions& o) {
     applySettings(plugin, settings);
     plugin.dispatch(effMainsChanged, 0, 1);
 
-    HostWindow window(plugin.text(effGetEffectName), width, height);
+    EditorWindow window(plugin.text(effGetEffectName), width, height);
     std::vector<unsigned char> shot;
     {
         OpenEditor editor(plugin, window.handle());
@@ -266,7 +165,9 @@ int showEditor(const EditorOptions& o) {
             std::this_thread::sleep_until(next);
         }
         if (!o.screenshot.empty()) {
+            // A last idle draws what the audio left; the pump lets the windows paint it.
             plugin.dispatch(effEditIdle);
+            window.pump();
             shot = window.capture();
         }
     }
@@ -277,12 +178,6 @@ int showEditor(const EditorOptions& o) {
     }
     return 0;
 }
-
-#else
-
-int showEditor(const EditorOptions&) { throw HostError("the editor command needs X11; this build has none"); }
-
-#endif
 
 }  // namespace
 
