@@ -5,27 +5,17 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "dsp/erf_coefficients.h"
+#include "dsp/math/double_bits.h"
 
 namespace ferrox {
 
 namespace erf_detail {
 
-constexpr std::uint64_t kSignBit = 0x8000000000000000ull;
-
-inline std::uint64_t bitsOf(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-inline double fromBits(std::uint64_t b) {
-    double v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
+using double_bits::bitsOf;
+using double_bits::fromBits;
+using double_bits::kSignBit;
 
 // P(t) by Estrin's scheme: the same operations as Horner's give or take three, but a dependency chain of
 // five multiply-adds instead of ten, so that successive values overlap in the pipeline. The vector forms

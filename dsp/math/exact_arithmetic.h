@@ -3,21 +3,13 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
+
+#include "dsp/math/double_bits.h"
 
 namespace ferrox::math_detail {
 
-inline std::uint64_t bitsOf(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
-
-inline double fromBits(std::uint64_t b) {
-    double v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
+using double_bits::bitsOf;
+using double_bits::fromBits;
 
 // 2^e for a normal exponent, -1022 <= e <= 1023.
 inline double powerOfTwo(int e) { return fromBits(static_cast<std::uint64_t>(e + 1023) << 52); }
