@@ -59,14 +59,14 @@ TEST(DeterministicMathValues, SpecialValuesBitForBit) {
             EXPECT_TRUE(std::isnan(got)) << name(c.f) << "(" << c.x << ")";
             continue;
         }
-        EXPECT_EQ(bits(got), bits(c.expected)) << std::hexfloat << name(c.f) << "(" << c.x << ") = " << got;
+        EXPECT_EQ(bitsOf(got), bitsOf(c.expected)) << std::hexfloat << name(c.f) << "(" << c.x << ") = " << got;
         // the reference agrees, so the table states facts about the functions, not about our code
-        EXPECT_EQ(bits(reference(c.f, c.x)), bits(c.expected)) << std::hexfloat << name(c.f) << "(" << c.x << ")";
+        EXPECT_EQ(bitsOf(reference(c.f, c.x)), bitsOf(c.expected)) << std::hexfloat << name(c.f) << "(" << c.x << ")";
     }
     // NaNs keep sign and payload and come back quiet
     for (Function f : kFunctions)
         for (std::uint64_t in : {0x7ff8000000012345ull, 0xfff8000000000000ull, 0x7ff0000000000001ull})
-            EXPECT_EQ(bits(ours(f, fromBits(in))), in | 0x0008000000000000ull) << name(f) << std::hex << in;
+            EXPECT_EQ(bitsOf(ours(f, fromBits(in))), in | 0x0008000000000000ull) << name(f) << std::hex << in;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 
 namespace {
 
-using ferrox::erf_check::bits;
+using ferrox::erf_check::bitsOf;
 using ferrox::erf_check::fromBits;
 
 void expectWithinOneUlpAndIdentical(const ferrox::erf_check::Stats& s) {
@@ -66,9 +66,9 @@ TEST(Erf, ExactValues) {
         {-tiny, -tiny},     {8 * tiny, 9 * tiny}, {1e-300, 0x1.82e6d98711d3ap-997},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(bits(ferrox::erf(c.x)), bits(c.expected)) << std::hexfloat << "erf(" << c.x << ")";
+        EXPECT_EQ(bitsOf(ferrox::erf(c.x)), bitsOf(c.expected)) << std::hexfloat << "erf(" << c.x << ")";
         // the reference agrees, so the table above states facts about erf, not about our code
-        EXPECT_EQ(bits(ferrox::erf_check::referenceErf(c.x)), bits(c.expected)) << std::hexfloat << c.x;
+        EXPECT_EQ(bitsOf(ferrox::erf_check::referenceErf(c.x)), bitsOf(c.expected)) << std::hexfloat << c.x;
     }
     const std::uint64_t nans[][2] = {
         {0x7ff8000000000000ull, 0x7ff8000000000000ull},
@@ -76,7 +76,7 @@ TEST(Erf, ExactValues) {
         {0x7ff8000000012345ull, 0x7ff8000000012345ull},
         {0x7ff0000000000001ull, 0x7ff8000000000001ull},  // signalling in, quiet out
     };
-    for (const auto& n : nans) EXPECT_EQ(bits(ferrox::erf(fromBits(n[0]))), n[1]) << std::hex << n[0];
+    for (const auto& n : nans) EXPECT_EQ(bitsOf(ferrox::erf(fromBits(n[0]))), n[1]) << std::hex << n[0];
 }
 
 // The double at which erf first rounds to 1, found on the reference: ours is exactly 1 from there on.
@@ -98,12 +98,12 @@ TEST(Erf, ArrayFormInPlaceAndEmptyCounts) {
     std::vector<double> expected;
     for (double x : v) expected.push_back(ferrox::erf(x));
     ferrox::erfArray(v.data(), v.data(), static_cast<int>(v.size()));
-    for (std::size_t i = 0; i < v.size(); ++i) EXPECT_EQ(bits(v[i]), bits(expected[i])) << i;
+    for (std::size_t i = 0; i < v.size(); ++i) EXPECT_EQ(bitsOf(v[i]), bitsOf(expected[i])) << i;
 
     const std::vector<double> untouched = v;
     for (int count : {0, -1, -1000}) {
         ferrox::erfArray(untouched.data(), v.data(), count);
-        for (std::size_t i = 0; i < v.size(); ++i) EXPECT_EQ(bits(v[i]), bits(untouched[i])) << count;
+        for (std::size_t i = 0; i < v.size(); ++i) EXPECT_EQ(bitsOf(v[i]), bitsOf(untouched[i])) << count;
     }
 }
 

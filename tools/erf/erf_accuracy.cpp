@@ -6,53 +6,23 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
-#include <cstdlib>
-#include <string>
-#include <thread>
-#include <vector>
 
 #include "tools/erf/erf_check.h"
-
-namespace {
-
-bool parseCount(const char* text, std::uint64_t& out) {
-    char* end = nullptr;
-    const unsigned long long v = std::strtoull(text, &end, 10);
-    if (end == text || *end != '\0') return false;
-    out = v;
-    return true;
-}
-
-}  // namespace
+#include "tools/numeric_check/accuracy_run.h"
 
 int main(int argc, char** argv) {
     using namespace ferrox::erf_check;
-    std::uint64_t count = 100000000, seed = 1, threads = 8;
-    if (argc > 4 || (argc > 1 && !parseCount(argv[1], count)) || (argc > 2 && !parseCount(argv[2], seed)) ||
-        (argc > 3 && (!parseCount(argv[3], threads) || threads == 0 || threads > 256))) {
-        std::fprintf(stderr, "usage: %s [COUNT [SEED [THREADS]]]\n", argv[0]);
-        return 2;
-    }
+    ferrox::numeric_check::RunOptions o{100000000};
+    if (!ferrox::numeric_check::parseRunOptions(argc, argv, o)) return 2;
+    const std::uint64_t seed = o.seed, threads = o.threads;
 
     const auto start = std::chrono::steady_clock::now();
     Stats total;
     checkBatch(edgeInputs(), total);
     const Stats edges = total;
-
-    std::vector<Stats> partial(threads);
-    std::vector<std::thread> workers;
-    const std::uint64_t batch = 1 << 14;
-    for (std::uint64_t w = 0; w < threads; ++w) {
-        workers.emplace_back([&, w] {
-            // each worker its own stream, so the inputs do not depend on scheduling
-            SplitMix64 rng{seed * 0x100000001b3ull + w};
-            const std::uint64_t mine = count / threads + (w < count % threads ? 1 : 0);
-            for (std::uint64_t done = 0; done < mine; done += batch)
-                checkBatch(randomBatch(rng, static_cast<std::size_t>(std::min(batch, mine - done))), partial[w]);
-        });
-    }
-    for (auto& t : workers) t.join();
-    for (const auto& p : partial) total.merge(p);
+    ferrox::numeric_check::checkRandomInParallel(
+        o, [&](std::uint64_t w) { return seed * 0x100000001b3ull + w; },
+        [](SplitMix64& rng, std::size_t n, Stats& s) { checkBatch(randomBatch(rng, n), s); }, total);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     std::printf("inputs            %" PRIu64 " (%" PRIu64 " random, seed %" PRIu64 ", %" PRIu64

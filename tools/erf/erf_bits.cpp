@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     std::vector<double> array(in.size());
     ferrox::erfArray(in.data(), array.data(), static_cast<int>(in.size()));
     for (std::size_t i = 0; i < in.size(); ++i)
-        std::printf("%016" PRIx64 " %016" PRIx64 " %016" PRIx64 "\n", bits(in[i]), bits(ferrox::erf(in[i])),
-                    bits(array[i]));
+        std::printf("%016" PRIx64 " %016" PRIx64 " %016" PRIx64 "\n", bitsOf(in[i]),
+                    bitsOf(ferrox::erf(in[i])), bitsOf(array[i]));
     return 0;
 }

@@ -7,23 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/math/deterministic_math.h"
 #include "tools/libm/libm_inputs.h"
-
-namespace {
-
-double evaluate(ferrox::libm_check::Function f, double x) {
-    using ferrox::libm_check::Function;
-    switch (f) {
-        case Function::exp: return ferrox::exp(x);
-        case Function::sin: return ferrox::sin(x);
-        case Function::cos: return ferrox::cos(x);
-        case Function::tan: return ferrox::tan(x);
-        default: return ferrox::sinh(x);
-    }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     using namespace ferrox::libm_check;
@@ -44,7 +28,7 @@ int main(int argc, char** argv) {
         const std::vector<double> random = randomBatch(f, rng, static_cast<std::size_t>(count));
         in.insert(in.end(), random.begin(), random.end());
         for (double x : in) {
-            const std::uint64_t pair[2] = {bits(x), bits(evaluate(f, x))};
+            const std::uint64_t pair[2] = {bitsOf(x), bitsOf(ours(f, x))};
             unsigned char bytes[16];
             for (int i = 0; i < 16; ++i) bytes[i] = static_cast<unsigned char>(pair[i / 8] >> (8 * (i % 8)));
             std::fwrite(bytes, 1, sizeof bytes, out);

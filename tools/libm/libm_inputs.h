@@ -1,66 +1,32 @@
-// Inputs for checking ferrox::exp, sin, cos, tan and sinh: a seeded generator per function and the edge
-// cases. Standard library only, so that the cross-platform bit check (libm_bits.cpp) builds on every target.
+// Inputs for checking ferrox::exp, sin, cos, tan and sinh: seeded random inputs per function and the edge
+// cases. Standard library and our own headers only, so that the cross-platform bit check (libm_bits.cpp)
+// builds on every target.
 #pragma once
 
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "tools/libm/libm_functions.h"
+#include "tools/numeric_check/random_inputs.h"
+
 namespace ferrox::libm_check {
 
-inline std::uint64_t bits(double v) {
-    std::uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
+using numeric_check::bitsOf;
+using numeric_check::fromBits;
+using numeric_check::SplitMix64;
 
-inline double fromBits(std::uint64_t b) {
-    double v;
-    std::memcpy(&v, &b, sizeof v);
-    return v;
-}
-
-struct SplitMix64 {
-    std::uint64_t state;
-    std::uint64_t next() {
-        std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-        z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-        z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-        return z ^ (z >> 31);
-    }
-    double uniform(double lo, double hi) { return lo + (hi - lo) * (static_cast<double>(next() >> 11) * 0x1p-53); }
-    // random sign, binade uniform from the subnormals up to [2^(top-1), 2^top)
-    double logUniform(int top) {
-        const std::uint64_t r = next();
-        const std::uint64_t exponent = (r >> 12) % static_cast<std::uint64_t>(1023 + top);
-        return fromBits((r & 0x8000000000000000ull) | (exponent << 52) | (next() & 0x000fffffffffffffull));
-    }
-    // within a few ulps of a multiple of pi/2 (the reduction's hard cases)
-    double nearHalfPiMultiple(int maxMultiple) {
-        const double k = static_cast<double>(next() % static_cast<std::uint64_t>(maxMultiple) + 1);
-        double v = k * 1.5707963267948966;
-        const int steps = static_cast<int>(next() % 9) - 4;
-        for (int i = 0; i < steps; ++i) v = std::nextafter(v, 1e300);
-        for (int i = 0; i > steps; --i) v = std::nextafter(v, 0.0);
-        return (next() & 1) ? -v : v;
-    }
-};
-
-enum class Function { exp, sin, cos, tan, sinh };
-inline constexpr Function kFunctions[] = {Function::exp, Function::sin, Function::cos, Function::tan, Function::sinh};
-
-inline const char* name(Function f) {
-    switch (f) {
-        case Function::exp: return "exp";
-        case Function::sin: return "sin";
-        case Function::cos: return "cos";
-        case Function::tan: return "tan";
-        default: return "sinh";
-    }
+// Within a few ulps of a multiple of pi/2 (the reduction's hard cases).
+inline double nearHalfPiMultiple(SplitMix64& rng, int maxMultiple) {
+    const double k = static_cast<double>(rng.next() % static_cast<std::uint64_t>(maxMultiple) + 1);
+    double v = k * 1.5707963267948966;
+    const int steps = static_cast<int>(rng.next() % 9) - 4;
+    for (int i = 0; i < steps; ++i) v = std::nextafter(v, 1e300);
+    for (int i = 0; i > steps; --i) v = std::nextafter(v, 0.0);
+    return (rng.next() & 1) ? -v : v;
 }
 
 // Random inputs: mostly the domain the filter designs and gains use, the rest spread over every binade,
@@ -84,7 +50,7 @@ inline std::vector<double> randomBatch(Function f, SplitMix64& rng, std::size_t 
                     : pick < 7 ? rng.uniform(-2e6, 2e6)
                     : pick < 8 ? rng.logUniform(1024)
                     : pick < 9 ? rng.logUniform(3)
-                               : rng.nearHalfPiMultiple((rng.next() & 1) ? 4 : 1000000);
+                               : nearHalfPiMultiple(rng, (rng.next() & 1) ? 4 : 1000000);
                 break;
             }
             default:
@@ -98,14 +64,9 @@ inline std::vector<double> randomBatch(Function f, SplitMix64& rng, std::size_t 
 }
 
 inline void pushAround(std::vector<double>& e, double centre, int each) {
-    double lo = centre, hi = centre;
     e.push_back(centre);
     e.push_back(-centre);
-    for (int i = 0; i < each; ++i) {
-        lo = std::nextafter(lo, 0.0);
-        hi = std::nextafter(hi, std::numeric_limits<double>::infinity());
-        e.insert(e.end(), {lo, hi, -lo, -hi});
-    }
+    numeric_check::appendNeighbours(e, centre, each);
 }
 
 // The edges: zeros, subnormals, infinities, NaNs, the thresholds of each function's code paths and of
@@ -137,10 +98,7 @@ inline std::vector<double> edgeInputs(Function f) {
             pushAround(e, 1.5, 16);
             break;
     }
-    e.push_back(std::numeric_limits<double>::quiet_NaN());
-    e.push_back(-std::numeric_limits<double>::quiet_NaN());
-    e.push_back(fromBits(0x7ff8000000012345ull));
-    e.push_back(fromBits(0x7ff0000000000001ull));  // signalling NaN
+    numeric_check::appendNaNs(e);
     return e;
 }
 
