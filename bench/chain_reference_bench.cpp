@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/ferrox_vu.h"
 #include "dsp/coefficient_control.h"
 #include "dsp/meter_feed.h"
 #include "dsp/tape_processor.h"
@@ -179,32 +180,20 @@ struct Programme {
 
 // ---- The timed loops -----------------------------------------------------------------------------
 
-// A stand-in for the VU meter's ballistics: a biquad on atomics, five multiply-adds per sample.
-class FakeVuMeter final : public VuMeterInput {
-public:
-    void addSample(double level) override {
-        constexpr auto relaxed = std::memory_order_relaxed;
-        const double x1 = x1_.load(relaxed), x2 = x2_.load(relaxed), y1 = y1_.load(relaxed), y2 = y2_.load(relaxed);
-        const double y = b0 * level + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x2_.store(x1, relaxed);
-        x1_.store(level, relaxed);
-        y2_.store(y1, relaxed);
-        y1_.store(y, relaxed);
-    }
-
-private:
-    // a low-pass near 10 Hz at 48 kHz
-    static constexpr double b0 = 4.2e-7, b1 = 8.4e-7, b2 = 4.2e-7, a1 = -1.99815, a2 = 0.99815;
-    std::atomic<double> x1_{0.0}, x2_{0.0}, y1_{0.0}, y2_{0.0};
-};
-
+// The editor's meters as the audio thread sees them: the real VU meter (ballistics filter on
+// relaxed atomics, fed a run of levels per call) and a peak level word like the LED's.
 struct OpenEditor {
-    OpenEditor() {
-        feed.vuMeter = &vu;
+    OpenEditor() : vu(new FerroxVU(VSTGUI::CRect(165, 62, 355, 152), sampleRate, nullptr, scaleFrames)) {
+        feed.vuMeter = vu;
         feed.peakLevel = &peak;
         feed.controlsReady.store(1);
     }
-    FakeVuMeter vu;
+    ~OpenEditor() { vu->forget(); }
+    OpenEditor(const OpenEditor&) = delete;
+    OpenEditor& operator=(const OpenEditor&) = delete;
+
+    static constexpr FerroxVU::ScaleFrames scaleFrames{4, 21, 32, 42, 56, 65, 74, 84, 97, 109, 123, 129};
+    FerroxVU* vu;
     std::atomic<double> peak{0.0};
     MeterFeed feed;
 };

@@ -19,7 +19,6 @@ using namespace lanes;
 constexpr std::int32_t runFrames = 32;
 // Frames saturated per erfArray call while metering steps are interleaved with the saturation.
 constexpr std::int32_t meterChunk = 8;
-static_assert(runFrames <= meterBatchFrames, "a run's metering steps fit one meterSteps call");
 
 // Two steps of the hiss sequence in one, so that the frame's two draws come from the state at once.
 constexpr std::uint32_t hissMultiplier2 = hissMultiplier * hissMultiplier;
@@ -65,17 +64,35 @@ inline void hissSide(std::uint32_t& hissState, const BlockGains& gains, double* 
     hissState = hiss;
 }
 
-// Input gain, record shelves and hiss for n frames into run (left/right interleaved); the widened
-// inputs into tapRun when the meter reads them.
+// A run's meter levels, oldest first, and the highest of them (NaNs left out), for the VU meter and
+// the peak once the run's outputs are written.
+struct MeterRun {
+    double levels[runFrames];
+    double highest = -HUGE_VAL;
+    std::int32_t frames = 0;
+};
+
+// The level of a frame whose taps are in `tap` (lane 0 left) into levels[i], and `highest` raised to
+// it. Beside the sections' recurrences this costs next to nothing, while a loop of its own would not.
+inline void meterFrame(const MeterFeed& meter, __m128d tap, double* levels, std::int32_t i, double& highest) {
+    const double level = meterLevel(meter, _mm_cvtsd_f64(tap), _mm_cvtsd_f64(_mm_unpackhi_pd(tap, tap)));
+    levels[i] = level;
+    if (level > highest) highest = level;
+}
+
+// Input gain, record shelves and hiss for n frames into run (left/right interleaved); the meter
+// levels of the inputs into meterRun when the meter reads them.
 template <MeterTaps taps, bool hissOn, typename Sample>
 void recordSide(ShelfLanes& recordLow, ShelfLanes& recordHigh, const BlockGains& gains, const Sample* inL,
-                const Sample* inR, std::int32_t n, const double* hissRun, double* run, double* tapRun) {
+                const Sample* inR, std::int32_t n, const double* hissRun, double* run, const MeterFeed* meter,
+                MeterRun& meterRun) {
     const __m128d inputGain = _mm_set1_pd(gains.input);
     ShelfLanes low = recordLow;
     ShelfLanes high = recordHigh;
+    [[maybe_unused]] double highest = meterRun.highest;
     for (std::int32_t i = 0; i < n; ++i) {
         const __m128d tap = loadFrame(inL + i, inR + i);
-        if constexpr (taps == MeterTaps::input) _mm_store_pd(tapRun + 2 * i, tap);
+        if constexpr (taps == MeterTaps::input) meterFrame(*meter, tap, meterRun.levels, i, highest);
         __m128d x = mul(tap, inputGain);
         x = low.lowShelf(x);
         x = high.highShelf(x);
@@ -84,6 +101,7 @@ void recordSide(ShelfLanes& recordLow, ShelfLanes& recordHigh, const BlockGains&
     }
     recordLow = low;
     recordHigh = high;
+    if constexpr (taps == MeterTaps::input) meterRun.highest = highest;
 }
 
 // Head-bump high-pass and peak of the n saturated frames in run, in place.
@@ -97,41 +115,46 @@ inline void headBumpSide(HighPassLanes& bumpHighPass, PeakLanes& bumpPeak, doubl
     bumpPeak = peak;
 }
 
-// Reproduce shelves and output gain of the n frames in run; writes the outputs, and the output values
-// into tapRun when the meter reads them.
+// Reproduce shelves and output gain of the n frames in run; writes the outputs, and the meter levels
+// of the output values into meterRun when the meter reads them.
 template <MeterTaps taps, typename Sample>
 void reproduceSide(ShelfLanes& reproduceLow, ShelfLanes& reproduceHigh, const BlockGains& gains, const double* run,
-                   Sample* outL, Sample* outR, std::int32_t n, double* tapRun) {
+                   Sample* outL, Sample* outR, std::int32_t n, const MeterFeed* meter, MeterRun& meterRun) {
     const __m128d outputGain = _mm_set1_pd(gains.output);
     ShelfLanes low = reproduceLow;
     ShelfLanes high = reproduceHigh;
+    [[maybe_unused]] double highest = meterRun.highest;
     for (std::int32_t i = 0; i < n; ++i) {
         __m128d y = _mm_load_pd(run + 2 * i);
         y = low.lowShelf(y);
         y = high.highShelf(y);
         y = mul(y, outputGain);
         storeFrame(outL + i, outR + i, y);
-        if constexpr (taps == MeterTaps::output) _mm_store_pd(tapRun + 2 * i, y);
+        if constexpr (taps == MeterTaps::output) meterFrame(*meter, y, meterRun.levels, i, highest);
     }
     reproduceLow = low;
     reproduceHigh = high;
+    if constexpr (taps == MeterTaps::output) meterRun.highest = highest;
 }
 
-// The saturation of this run's n frames, meterChunk frames per erfArray call, with the metering steps
-// of the previous run's frames in between, meterChunk frames per call of the meter. A meter's own
-// filter is a chain of dependent operations, one step waiting on the last; run alone it adds its
-// whole latency to the block, while beside the independent erf work most of it is hidden. The
-// section loops never contain the call through VuMeterInput, which would make them save and reload
-// every lane around it.
-inline void saturateAndMeter(double* run, std::int32_t n, MeterFeed& meter, const double* pendingTaps,
-                             std::int32_t pendingFrames) {
-    const std::int32_t longer = n > pendingFrames ? n : pendingFrames;
+// The saturation of this run's n frames, meterChunk frames per erfArray call, with the previous run's
+// levels handed to the VU meter in between, meterChunk levels per call, and its peak raised at the
+// end. The meter's filter is a chain of dependent operations, one step waiting on the last; run
+// alone it adds its whole latency to the block, while beside the independent erf work part of it is
+// hidden. The section loops never contain the call through VuMeterInput, which would make them save
+// and reload every lane around it.
+inline void saturateAndMeter(double* run, std::int32_t n, MeterFeed& meter, MeterRun& pending) {
+    const std::int32_t longer = n > pending.frames ? n : pending.frames;
     for (std::int32_t i = 0; i < longer; i += meterChunk) {
-        if (i < pendingFrames) {
-            meterSteps(meter, pendingTaps + 2 * i, pendingFrames - i < meterChunk ? pendingFrames - i : meterChunk);
+        if (i < pending.frames) {
+            meter.vuMeter->addSamples(pending.levels + i,
+                                      pending.frames - i < meterChunk ? pending.frames - i : meterChunk);
         }
         if (i < n) erfArray(run + 2 * i, run + 2 * i, 2 * (n - i < meterChunk ? n - i : meterChunk));
     }
+    raisePeak(meter, pending.highest);
+    pending.highest = -HUGE_VAL;
+    pending.frames = 0;
 }
 
 template <MeterTaps taps, bool hissOn, typename Sample>
@@ -146,31 +169,33 @@ void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& g
     ShelfLanes reproduceHigh(sections.reproduceHigh);
     alignas(16) double run[2 * runFrames];
     alignas(16) double hissRun[hissOn ? 2 * runFrames : 2];
-    // The metered values of this run and of the previous one, whose metering steps are still to come.
-    alignas(16) double tapRuns[2][metering ? 2 * runFrames : 2];
-    const double* pendingTaps = tapRuns[1];
-    std::int32_t pendingFrames = 0;
+    // This run's meter levels, and the previous run's, whose metering is still to come.
+    MeterRun meterRuns[metering ? 2 : 1];
+    MeterRun* pending = &meterRuns[metering ? 1 : 0];
 
     // All of a run's inputs are read before any of its outputs is written; an output buffer that is
     // an input buffer is therefore read before it is overwritten, frame by frame as in the scalar chain.
-    for (std::int32_t start = 0, k = 0; start < frames; start += runFrames, k ^= 1) {
+    for (std::int32_t start = 0, k = 0; start < frames; start += runFrames, k ^= metering ? 1 : 0) {
         const std::int32_t n = frames - start < runFrames ? frames - start : runFrames;
-        double* runTaps = tapRuns[k];
+        MeterRun& current = meterRuns[k];
         if constexpr (hissOn) hissSide(hiss, gains, hissRun, n);
         recordSide<taps, hissOn>(recordLow, recordHigh, gains, inputs[0] + start, inputs[1] + start, n, hissRun, run,
-                                 runTaps);
+                                 meter, current);
         if constexpr (metering) {
-            saturateAndMeter(run, n, *meter, pendingTaps, pendingFrames);
+            saturateAndMeter(run, n, *meter, *pending);
         } else {
             erfArray(run, run, 2 * n);
         }
         headBumpSide(bumpHighPass, bumpPeak, run, n);
-        reproduceSide<taps>(reproduceLow, reproduceHigh, gains, run, outputs[0] + start, outputs[1] + start, n,
-                            runTaps);
-        pendingTaps = runTaps;
-        pendingFrames = n;
+        reproduceSide<taps>(reproduceLow, reproduceHigh, gains, run, outputs[0] + start, outputs[1] + start, n, meter,
+                            current);
+        current.frames = n;
+        pending = &current;
     }
-    if constexpr (metering) meterSteps(*meter, pendingTaps, pendingFrames);
+    if constexpr (metering) {
+        meter->vuMeter->addSamples(pending->levels, pending->frames);
+        raisePeak(*meter, pending->highest);
+    }
 
     recordLow.storeState(sections.recordLow);
     recordHigh.storeState(sections.recordHigh);
