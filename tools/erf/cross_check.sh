@@ -7,21 +7,18 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-/work/build/erf-cross}
 count=${2:-100000}
-mkdir -p "$out"
-# a wine prefix of our own, created at the first run (about 20 s)
-export WINEPREFIX="${WINEPREFIX:-$out/wineprefix}"
-flags="-std=c++17 -O3 -ffp-contract=off -fno-fast-math -Wall -Wextra -I$root"
+. "$root/tools/numeric_check/cross_toolchains.sh"
 src="$root/tools/erf/erf_bits.cpp $root/dsp/erf.cpp"
 
-g++ $flags -DFERROX_ERF_HAS_AVX2 -c "$root/dsp/erf.cpp" -o "$out/erf_linux.o"
-g++ $flags -mavx2 -mno-fma -c "$root/dsp/erf_avx2.cpp" -o "$out/erf_avx2_linux.o"
-g++ $flags "$root/tools/erf/erf_bits.cpp" "$out/erf_linux.o" "$out/erf_avx2_linux.o" -o "$out/erf_bits_linux"
-x86_64-w64-mingw32-g++-posix $flags -static $src -o "$out/erf_bits_win64.exe"
-i686-w64-mingw32-g++-posix $flags -msse2 -mfpmath=sse -static $src -o "$out/erf_bits_win32.exe"
+$cxx_linux $flags -DFERROX_ERF_HAS_AVX2 -c "$root/dsp/erf.cpp" -o "$out/erf_linux.o"
+$cxx_linux $flags -mavx2 -mno-fma -c "$root/dsp/erf_avx2.cpp" -o "$out/erf_avx2_linux.o"
+$cxx_linux $flags "$root/tools/erf/erf_bits.cpp" "$out/erf_linux.o" "$out/erf_avx2_linux.o" -o "$out/erf_bits_linux"
+$cxx_win64 $flags $flags_win64 $src -o "$out/erf_bits_win64.exe"
+$cxx_win32 $flags $flags_win32 $src -o "$out/erf_bits_win32.exe"
 
 "$out/erf_bits_linux" "$count" > "$out/linux.txt"
-WINEDEBUG=-all /usr/lib/wine/wine64 "$out/erf_bits_win64.exe" "$count" | tr -d '\r' > "$out/win64.txt"
-WINEDEBUG=-all /usr/lib/wine/wine "$out/erf_bits_win32.exe" "$count" | tr -d '\r' > "$out/win32.txt"
+run_win64 "$out/erf_bits_win64.exe" "$count" | tr -d '\r' > "$out/win64.txt"
+run_win32 "$out/erf_bits_win32.exe" "$count" | tr -d '\r' > "$out/win32.txt"
 
 lines=$(wc -l < "$out/linux.txt")
 status=0

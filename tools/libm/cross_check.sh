@@ -8,10 +8,7 @@ set -eu
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-/work/build/libm-cross}
 count=${2:-1000000}
-mkdir -p "$out"
-# a wine prefix of our own, created at the first run (about 20 s)
-export WINEPREFIX="${WINEPREFIX:-$out/wineprefix}"
-flags="-std=c++17 -O3 -ffp-contract=off -fno-fast-math -Wall -Wextra -I$root"
+. "$root/tools/numeric_check/cross_toolchains.sh"
 math="$root/dsp/math/exponential.cpp $root/dsp/math/trigonometric.cpp"
 designs="$root/dsp/coefficient_control.cpp $root/dsp/filter_designs.cpp"
 
@@ -19,16 +16,16 @@ build() {  # compiler, extra flags, suffix
     "$1" $flags $2 "$root/tools/libm/libm_bits.cpp" $math -o "$out/libm_bits$3"
     "$1" $flags $2 "$root/tools/libm/design_bits.cpp" $designs $math -o "$out/design_bits$3"
 }
-build g++ "" _linux
-build x86_64-w64-mingw32-g++-posix "-static" _win64.exe
-build i686-w64-mingw32-g++-posix "-msse2 -mfpmath=sse -static" _win32.exe
+build $cxx_linux "" _linux
+build $cxx_win64 "$flags_win64" _win64.exe
+build $cxx_win32 "$flags_win32" _win32.exe
 
 "$out/libm_bits_linux" "$out/functions_linux.bin" "$count"
 "$out/design_bits_linux" "$out/designs_linux.bin"
-WINEDEBUG=-all /usr/lib/wine/wine64 "$out/libm_bits_win64.exe" "$out/functions_win64.bin" "$count" > /dev/null
-WINEDEBUG=-all /usr/lib/wine/wine64 "$out/design_bits_win64.exe" "$out/designs_win64.bin" > /dev/null
-WINEDEBUG=-all /usr/lib/wine/wine "$out/libm_bits_win32.exe" "$out/functions_win32.bin" "$count" > /dev/null
-WINEDEBUG=-all /usr/lib/wine/wine "$out/design_bits_win32.exe" "$out/designs_win32.bin" > /dev/null
+run_win64 "$out/libm_bits_win64.exe" "$out/functions_win64.bin" "$count" > /dev/null
+run_win64 "$out/design_bits_win64.exe" "$out/designs_win64.bin" > /dev/null
+run_win32 "$out/libm_bits_win32.exe" "$out/functions_win32.bin" "$count" > /dev/null
+run_win32 "$out/design_bits_win32.exe" "$out/designs_win32.bin" > /dev/null
 
 status=0
 for what in functions designs; do
