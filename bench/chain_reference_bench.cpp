@@ -3,7 +3,9 @@
 // blocks of 512 frames, in alternating rounds (reference, ours, reference, ours, ...), so that a
 // change of machine load hits both alike. At the end a table gives, per case, the median frames per
 // second of each side over the rounds and their ratio, and the costs of a silent tail and of metering
-// against ordinary audio.
+// against ordinary audio. The metering cost is measured once more in alternating bursts of a few
+// blocks with and without the meters, the median of the bursts' ratios: the separate benchmarks run
+// seconds apart, and on a shared machine their speeds differ by more than the effect measured.
 //
 //   <build>/bench/chain_reference_bench [--rounds=N] [google benchmark flags]
 //
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -180,8 +183,8 @@ struct Programme {
 
 // ---- The timed loops -----------------------------------------------------------------------------
 
-// The editor's meters as the audio thread sees them: the real VU meter (ballistics filter on
-// relaxed atomics, fed a run of levels per call) and a peak level word like the LED's.
+// The editor's meters as the audio thread sees them: the real VU meter (its ballistics filter lent
+// to the processor for each block) and a peak level word like the LED's.
 struct OpenEditor {
     OpenEditor() : vu(new FerroxVU(VSTGUI::CRect(165, 62, 355, 152), sampleRate, nullptr, scaleFrames)) {
         feed.vuMeter = vu;
@@ -273,6 +276,55 @@ void BM_OursSilentTail(benchmark::State& state, Setting s) {
     std::vector<double> silentL(blockFrames * programmeBlocks, 0.0), silentR(blockFrames * programmeBlocks, 0.0);
     timeBlocks(state, silentL, silentR,
                [&](double** in, double** out) { p.processDoubleReplacing(in, out, blockFrames, s.block, nullptr); });
+}
+
+// ---- Metering in paired bursts ------------------------------------------------------------------
+
+// The time of metered blocks over the time of the same blocks without meters: the median over
+// `pairs` pairs of bursts, each burst burstBlocks blocks, the pair's order alternating.
+template <typename Sample>
+double pairedMeteringCost(const Setting& s, int pairs) {
+    constexpr int burstBlocks = 8;
+    TapeProcessor plain(1), metered(1);
+    design(plain, s);
+    design(metered, s);
+    OpenEditor editor;
+    Programme<Sample> prog;
+    std::vector<Sample> outL(blockFrames), outR(blockFrames);
+    std::size_t plainBlock = 0, meteredBlock = 0;
+    using Clock = std::chrono::steady_clock;
+    const auto burst = [&](TapeProcessor& p, std::size_t& block, MeterFeed* feed) {
+        const auto start = Clock::now();
+        for (int k = 0; k < burstBlocks; ++k) {
+            Sample* in[2] = {prog.left.data() + block * blockFrames, prog.right.data() + block * blockFrames};
+            Sample* out[2] = {outL.data(), outR.data()};
+            callOurs(p, in, out, s.block, feed);
+            benchmark::DoNotOptimize(outL.data());
+            benchmark::DoNotOptimize(outR.data());
+            benchmark::ClobberMemory();
+            block = (block + 1) % programmeBlocks;
+        }
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    for (int i = 0; i < 100; ++i) {  // warm-up
+        burst(plain, plainBlock, nullptr);
+        burst(metered, meteredBlock, &editor.feed);
+    }
+    std::vector<double> ratios;
+    ratios.reserve(static_cast<std::size_t>(pairs));
+    for (int i = 0; i < pairs; ++i) {
+        double plainTime, meteredTime;
+        if (i % 2 == 0) {
+            plainTime = burst(plain, plainBlock, nullptr);
+            meteredTime = burst(metered, meteredBlock, &editor.feed);
+        } else {
+            meteredTime = burst(metered, meteredBlock, &editor.feed);
+            plainTime = burst(plain, plainBlock, nullptr);
+        }
+        ratios.push_back(meteredTime / plainTime);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    return ratios[ratios.size() / 2];
 }
 
 // ---- Agreement check -----------------------------------------------------------------------------
@@ -397,6 +449,9 @@ void printSummary(const CollectingReporter& r) {
                "defaults/processDoubleReplacing/ours", "defaults/processDoubleReplacing/ours-metered");
     printRatio(r, "metering with the controls ready, processReplacing", "defaults/processReplacing/ours",
                "defaults/processReplacing/ours-metered");
+    std::printf("%-58s %40.2fx\n", "metering, paired bursts, processDoubleReplacing",
+                pairedMeteringCost<double>(defaults(), 4000));
+    std::printf("%-58s %40.2fx\n", "metering, paired bursts, processReplacing", pairedMeteringCost<float>(defaults(), 4000));
 }
 
 }  // namespace

@@ -8,6 +8,12 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 4 AND CMAKE_SYSTEM_PROCESSOR MATCHES "i.86|x86")
   # 32-bit x86: SSE2 double arithmetic instead of the x87 stack, so results match the 64-bit builds.
   target_compile_options(ferrox_flags INTERFACE -msse2 -mfpmath=sse)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i.86|x86")
+  # Jumps kept clear of 32-byte boundaries. On Intel cores with the jump-erratum microcode a loop whose
+  # branch touches one runs from the legacy decoders, which moved the cost of the same signal code by
+  # 10 % and more from one build to the next. Padding only: the instructions are the same.
+  target_compile_options(ferrox_flags INTERFACE -Wa,-mbranches-within-32B-boundaries)
+endif()
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
 set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 

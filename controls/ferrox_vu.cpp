@@ -72,7 +72,7 @@ void FerroxVU::takeDesign() {
     constexpr auto relaxed = std::memory_order_relaxed;
     const std::uint32_t generation = designGeneration.load(std::memory_order_acquire);
     if (generation == filterGeneration) return;
-    filter.x1 = filter.x2 = filter.y1 = filter.y2 = 0.0;
+    filter.clearHistory();
     if ((generation & 1u) != 0) return;  // being written: the next call tries again
     const double nb0 = b0.load(relaxed), nb1 = b1.load(relaxed), nb2 = b2.load(relaxed);
     const double na1 = a1.load(relaxed), na2 = a2.load(relaxed);
@@ -91,30 +91,25 @@ void FerroxVU::addSample(double level) { FerroxVU::addSamples(&level, 1); }
 void FerroxVU::addSamples(const double* levels, int levelCount) {
     if (levelCount <= 0) return;
     takeDesign();
-    const Ballistics f = filter;
-    double x1 = f.x1, x2 = f.x2, x3 = 0.0;
-    double y1 = f.y1, y2 = f.y2, y3 = 0.0;
-    for (int i = 0; i < levelCount; ++i) {
-        const double x = levels[i];
-        const double y = f.b0 * x + f.b1 * x1 + f.b2 * x2 - f.a1 * y1 - f.a2 * y2;
-        x3 = x2;
-        x2 = x1;
-        x1 = x;
-        y3 = y2;
-        y2 = y1;
-        y1 = y;
-    }
-    filter.x1 = x1;
-    filter.x2 = x2;
-    filter.y1 = y1;
-    filter.y2 = y2;
+    VuBallistics f = filter;
+    for (int i = 0; i < levelCount; ++i) f.step(levels[i]);
+    filter = f;
+    endBallistics();
+}
+
+VuBallistics* FerroxVU::beginBallistics() {
+    takeDesign();
+    return &filter;
+}
+
+void FerroxVU::endBallistics() {
     constexpr auto relaxed = std::memory_order_relaxed;
-    input[2].store(x3, relaxed);
-    input[1].store(x2, relaxed);
-    input[0].store(x1, relaxed);
-    output[2].store(y3, relaxed);
-    output[1].store(y2, relaxed);
-    output[0].store(y1, relaxed);
+    input[2].store(filter.x3, relaxed);
+    input[1].store(filter.x2, relaxed);
+    input[0].store(filter.x1, relaxed);
+    output[2].store(filter.y3, relaxed);
+    output[1].store(filter.y2, relaxed);
+    output[0].store(filter.y1, relaxed);
     setDirty(true);
 }
 

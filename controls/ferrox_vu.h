@@ -1,12 +1,13 @@
-// The moving-needle VU meter. The audio thread feeds one level per sample (addSample, or a run of
-// them at once through addSamples) through an analogue-style ballistics filter; each redraw turns the
-// filtered level into a frame of the needle's film strip on the non-linear VU scale, and an optional
-// hold needle shows the highest recent frame for holdTimeMs.
+// The moving-needle VU meter. The audio thread feeds one level per sample (addSample, a run of them
+// at once through addSamples, or steps the filter itself between beginBallistics and endBallistics)
+// through an analogue-style ballistics filter; each redraw turns the filtered level into a frame of
+// the needle's film strip on the non-linear VU scale, and an optional hold needle shows the highest
+// recent frame for holdTimeMs.
 //
-// Threads: addSample and addSamples run on the audio thread, draw on the user-interface thread,
-// setReferenceDb and setVuSampleRate on whichever thread delivers the change. Every value they share
-// is a relaxed atomic word; a draw overlapping a change may mix old and new values for one frame,
-// which is harmless.
+// Threads: addSample, addSamples and the ballistics calls run on the audio thread, draw on the
+// user-interface thread, setReferenceDb and setVuSampleRate on whichever thread delivers the change.
+// Every value they share is a relaxed atomic word; a draw overlapping a change may mix old and new
+// values for one frame, which is harmless.
 #pragma once
 
 #include <array>
@@ -36,6 +37,9 @@ class FerroxVU : public VSTGUI::CControl, public VuMeterInput {
     // The same steps for levelCount levels in order, the history kept in locals and published once
     // at the end, so a draw may see a meter level up to one batch (a run of the processor) old.
     void addSamples(const double* levels, int levelCount) override;
+    // The same steps made by the processor on `filter` itself between the two calls.
+    VuBallistics* beginBallistics() override;
+    void endBallistics() override;
     // Sets the level that reads 0 VU: a sine of peak referenceDb dBFS.
     void setReferenceDb(double referenceDb);
     // Redesigns the ballistics filter for the rate and clears its history; the audio thread's next
@@ -87,11 +91,7 @@ class FerroxVU : public VSTGUI::CControl, public VuMeterInput {
     // integrator: a history of which another thread had cleared some words and not others would
     // swing thousands of times wider than its input, for seconds. So it keeps its own copy, which
     // only the audio thread touches, and publishes the history below for the draw.
-    struct Ballistics {
-        double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-        double x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-    };
-    Ballistics filter;
+    VuBallistics filter;
     std::uint32_t filterGeneration = 0;  // the designGeneration that `filter` runs
 
     // Newest first; as published by the audio thread's last step, or cleared by setVuSampleRate.

@@ -6,6 +6,8 @@
 
 #include <emmintrin.h>
 
+#include <type_traits>
+
 #include "dsp/erf.h"
 #include "dsp/hiss_generator.h"
 
@@ -17,8 +19,6 @@ using namespace lanes;
 
 // Frames per run: the record side of a run fills a buffer of 2 * runFrames doubles on the stack.
 constexpr std::int32_t runFrames = 32;
-// Frames saturated per erfArray call while metering steps are interleaved with the saturation.
-constexpr std::int32_t meterChunk = 8;
 
 // Two steps of the hiss sequence in one, so that the frame's two draws come from the state at once.
 constexpr std::uint32_t hissMultiplier2 = hissMultiplier * hissMultiplier;
@@ -64,36 +64,158 @@ inline void hissSide(std::uint32_t& hissState, const BlockGains& gains, double* 
     hissState = hiss;
 }
 
-// A run's meter levels, oldest first, and the highest of them (NaNs left out), for the VU meter and
-// the peak once the run's outputs are written.
-struct MeterRun {
-    double levels[runFrames];
+// A run's meter levels, oldest first, after two slots for the two levels before them; the highest
+// of them (NaNs left out); and, when the processor steps a lent VU filter, the filter's feed-forward
+// sums (b0 x + b1 x1) + b2 x2 for them, the part of its step that does not wait on its outputs.
+struct alignas(16) MeterRun {
+    double history[2 + runFrames];
+    double feedForward[runFrames];
     double highest = -HUGE_VAL;
     std::int32_t frames = 0;
+
+    double* levels() { return history + 2; }
 };
 
-// The level of a frame whose taps are in `tap` (lane 0 left) into levels[i], and `highest` raised to
-// it. Beside the sections' recurrences this costs next to nothing, while a loop of its own would not.
-inline void meterFrame(const MeterFeed& meter, __m128d tap, double* levels, std::int32_t i, double& highest) {
-    const double level = meterLevel(meter, _mm_cvtsd_f64(tap), _mm_cvtsd_f64(_mm_unpackhi_pd(tap, tap)));
-    levels[i] = level;
-    if (level > highest) highest = level;
+// The levels of a run's n frames, two frames to a register (lane 0 the earlier); load(i, lefts,
+// rights) loads frames i and i + 1, loadLast(i, lefts, rights) frame i into lane 0. `previous` holds
+// the two levels before the run and afterwards its last two. MAXPD keeps its second operand when
+// either is NaN or the two are equal, which is `if (level > highest) highest = level` lane by lane;
+// levels are never negative, so the highest of all does not depend on the order of comparison, and
+// two partial maxima keep the comparisons from forming one chain.
+template <bool withVu, typename Load, typename LoadLast>
+void levelRun(const MeterFeed& meter, const VuBallistics* vu, __m128d& previous, MeterRun& run, std::int32_t n,
+              Load load, LoadLast loadLast) {
+    const bool mono = meter.monoMetering.load(std::memory_order_relaxed);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
+    const __m128d half = _mm_set1_pd(0.5);
+    const auto level = [&](__m128d lefts, __m128d rights) {
+        const __m128d l = _mm_and_pd(lefts, magnitude);
+        return mono ? l : mul(add(_mm_and_pd(rights, magnitude), l), half);
+    };
+    [[maybe_unused]] __m128d b0, b1, b2;
+    if constexpr (withVu) {
+        b0 = _mm_set1_pd(vu->b0);
+        b1 = _mm_set1_pd(vu->b1);
+        b2 = _mm_set1_pd(vu->b2);
+    }
+    double* levels = run.levels();
+    __m128d prev = previous;
+    _mm_store_pd(run.history, prev);
+    // The feed-forward sums of the frames in v, whose two levels before are in prev.
+    const auto feedForward = [&](__m128d v) {
+        const __m128d x1 = _mm_shuffle_pd(prev, v, 1);  // prev's lane 1, v's lane 0
+        return add(add(mul(b0, v), mul(b1, x1)), mul(b2, prev));
+    };
+    __m128d highestA = _mm_set1_pd(run.highest), highestB = highestA;
+    const auto two = [&](std::int32_t i, __m128d& highest) {
+        __m128d l, r;
+        load(i, l, r);
+        const __m128d v = level(l, r);
+        _mm_store_pd(levels + i, v);
+        highest = _mm_max_pd(v, highest);
+        if constexpr (withVu) _mm_store_pd(run.feedForward + i, feedForward(v));
+        prev = v;
+    };
+    std::int32_t i = 0;
+    for (; i + 3 < n; i += 4) {
+        two(i, highestA);
+        two(i + 2, highestB);
+    }
+    if (i + 1 < n) {
+        two(i, highestA);
+        i += 2;
+    }
+    if (i < n) {
+        __m128d l, r;
+        loadLast(i, l, r);
+        const __m128d v = _mm_unpacklo_pd(level(l, r), _mm_setzero_pd());
+        _mm_store_sd(levels + i, v);
+        highestB = _mm_max_pd(_mm_unpacklo_pd(v, v), highestB);
+        if constexpr (withVu) _mm_store_sd(run.feedForward + i, feedForward(v));
+        prev = _mm_shuffle_pd(prev, v, 1);
+    }
+    previous = prev;
+    const __m128d highest = _mm_max_pd(highestA, highestB);
+    const double lane0 = left(highest), lane1 = right(highest);
+    run.highest = lane0 > lane1 ? lane0 : lane1;
+    run.frames = n;
 }
 
-// Input gain, record shelves and hiss for n frames into run (left/right interleaved); the meter
-// levels of the inputs into meterRun when the meter reads them.
-template <MeterTaps taps, bool hissOn, typename Sample>
+inline __m128d loadTwo(const double* p) { return _mm_loadu_pd(p); }
+inline __m128d loadTwo(const float* p) {
+    return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+}
+inline __m128d loadOne(const double* p) { return _mm_load_sd(p); }
+inline __m128d loadOne(const float* p) { return _mm_cvtps_pd(_mm_load_ss(p)); }
+
+// Levels of the n frames whose channels are l and r.
+template <bool withVu, typename Sample>
+void channelLevels(const MeterFeed& meter, const VuBallistics* vu, __m128d& previous, const Sample* l,
+                   const Sample* r, std::int32_t n, MeterRun& run) {
+    levelRun<withVu>(
+        meter, vu, previous, run, n,
+        [l, r](std::int32_t i, __m128d& lefts, __m128d& rights) {
+            lefts = loadTwo(l + i);
+            rights = loadTwo(r + i);
+        },
+        [l, r](std::int32_t i, __m128d& lefts, __m128d& rights) {
+            lefts = loadOne(l + i);
+            rights = loadOne(r + i);
+        });
+}
+
+// Levels of the n frames in `frames` (left/right interleaved).
+template <bool withVu>
+void pairLevels(const MeterFeed& meter, const VuBallistics* vu, __m128d& previous, const double* frames,
+                std::int32_t n, MeterRun& run) {
+    levelRun<withVu>(
+        meter, vu, previous, run, n,
+        [frames](std::int32_t i, __m128d& lefts, __m128d& rights) {
+            const __m128d a = _mm_load_pd(frames + 2 * i), b = _mm_load_pd(frames + 2 * i + 2);
+            lefts = _mm_unpacklo_pd(a, b);
+            rights = _mm_unpackhi_pd(a, b);
+        },
+        [frames](std::int32_t i, __m128d& lefts, __m128d& rights) {
+            lefts = _mm_load_pd(frames + 2 * i);
+            rights = _mm_unpackhi_pd(lefts, lefts);
+        });
+}
+
+// The feedback half of the VU filter's steps, y = (ff - a1 y1) - a2 y2, for the feed-forward sums of
+// a run.
+class VuFeedback {
+public:
+    explicit VuFeedback(VuBallistics& vu) : vu_(vu), a1_(vu.a1), a2_(vu.a2), y1_(vu.y1), y2_(vu.y2), y3_(vu.y3) {}
+    ~VuFeedback() {
+        vu_.y1 = y1_;
+        vu_.y2 = y2_;
+        vu_.y3 = y3_;
+    }
+    VuFeedback(const VuFeedback&) = delete;
+    VuFeedback& operator=(const VuFeedback&) = delete;
+
+    void step(double feedForward) {
+        const double y = feedForward - a1_ * y1_ - a2_ * y2_;
+        y3_ = y2_;
+        y2_ = y1_;
+        y1_ = y;
+    }
+
+private:
+    VuBallistics& vu_;
+    const double a1_, a2_;
+    double y1_, y2_, y3_;
+};
+
+// Input gain, record shelves and hiss for n frames into run (left/right interleaved).
+template <bool hissOn, typename Sample>
 void recordSide(ShelfLanes& recordLow, ShelfLanes& recordHigh, const BlockGains& gains, const Sample* inL,
-                const Sample* inR, std::int32_t n, const double* hissRun, double* run, const MeterFeed* meter,
-                MeterRun& meterRun) {
+                const Sample* inR, std::int32_t n, const double* hissRun, double* run) {
     const __m128d inputGain = _mm_set1_pd(gains.input);
     ShelfLanes low = recordLow;
     ShelfLanes high = recordHigh;
-    [[maybe_unused]] double highest = meterRun.highest;
     for (std::int32_t i = 0; i < n; ++i) {
-        const __m128d tap = loadFrame(inL + i, inR + i);
-        if constexpr (taps == MeterTaps::input) meterFrame(*meter, tap, meterRun.levels, i, highest);
-        __m128d x = mul(tap, inputGain);
+        __m128d x = mul(loadFrame(inL + i, inR + i), inputGain);
         x = low.lowShelf(x);
         x = high.highShelf(x);
         if constexpr (hissOn) x = add(x, _mm_load_pd(hissRun + 2 * i));
@@ -101,65 +223,67 @@ void recordSide(ShelfLanes& recordLow, ShelfLanes& recordHigh, const BlockGains&
     }
     recordLow = low;
     recordHigh = high;
-    if constexpr (taps == MeterTaps::input) meterRun.highest = highest;
 }
 
-// Head-bump high-pass and peak of the n saturated frames in run, in place.
-inline void headBumpSide(HighPassLanes& bumpHighPass, PeakLanes& bumpPeak, double* run, std::int32_t n) {
+// Head-bump high-pass and peak of the n saturated frames in run, in place; with a lent VU filter
+// (withVu) also the feedback of the filter's steps for the `pending` run. The peak section's
+// feedback is a chain as long as the VU filter's, so the two chains run side by side; in a loop of
+// its own, or beside the shelves' shorter chains, the VU filter's would set the pace.
+template <bool withVu>
+inline void headBumpSide(HighPassLanes& bumpHighPass, PeakLanes& bumpPeak, double* run, std::int32_t n,
+                         [[maybe_unused]] VuBallistics* vu, [[maybe_unused]] const MeterRun& pending) {
     HighPassLanes highPass = bumpHighPass;
     PeakLanes peak = bumpPeak;
-    for (std::int32_t i = 0; i < n; ++i) {
-        _mm_store_pd(run + 2 * i, peak.process(highPass.process(_mm_load_pd(run + 2 * i))));
+    std::int32_t i = 0;
+    if constexpr (withVu) {
+        VuFeedback feedback(*vu);
+        const std::int32_t both = n < pending.frames ? n : pending.frames;
+        for (; i < both; ++i) {
+            _mm_store_pd(run + 2 * i, peak.process(highPass.process(_mm_load_pd(run + 2 * i))));
+            feedback.step(pending.feedForward[i]);
+        }
+        for (std::int32_t j = i; j < pending.frames; ++j) feedback.step(pending.feedForward[j]);
     }
+    for (; i < n; ++i) _mm_store_pd(run + 2 * i, peak.process(highPass.process(_mm_load_pd(run + 2 * i))));
     bumpHighPass = highPass;
     bumpPeak = peak;
 }
 
-// Reproduce shelves and output gain of the n frames in run; writes the outputs, and the meter levels
-// of the output values into meterRun when the meter reads them.
-template <MeterTaps taps, typename Sample>
-void reproduceSide(ShelfLanes& reproduceLow, ShelfLanes& reproduceHigh, const BlockGains& gains, const double* run,
-                   Sample* outL, Sample* outR, std::int32_t n, const MeterFeed* meter, MeterRun& meterRun) {
+// Reproduce shelves and output gain of the n frames in run; writes the outputs, and when `keep` the
+// output values back into run for the meter.
+template <bool keep, typename Sample>
+void reproduceSide(ShelfLanes& reproduceLow, ShelfLanes& reproduceHigh, const BlockGains& gains, double* run,
+                   Sample* outL, Sample* outR, std::int32_t n) {
     const __m128d outputGain = _mm_set1_pd(gains.output);
     ShelfLanes low = reproduceLow;
     ShelfLanes high = reproduceHigh;
-    [[maybe_unused]] double highest = meterRun.highest;
     for (std::int32_t i = 0; i < n; ++i) {
         __m128d y = _mm_load_pd(run + 2 * i);
         y = low.lowShelf(y);
         y = high.highShelf(y);
         y = mul(y, outputGain);
         storeFrame(outL + i, outR + i, y);
-        if constexpr (taps == MeterTaps::output) meterFrame(*meter, y, meterRun.levels, i, highest);
+        if constexpr (keep) _mm_store_pd(run + 2 * i, y);
     }
     reproduceLow = low;
     reproduceHigh = high;
-    if constexpr (taps == MeterTaps::output) meterRun.highest = highest;
 }
 
-// The saturation of this run's n frames, meterChunk frames per erfArray call, with the previous run's
-// levels handed to the VU meter in between, meterChunk levels per call, and its peak raised at the
-// end. The meter's filter is a chain of dependent operations, one step waiting on the last; run
-// alone it adds its whole latency to the block, while beside the independent erf work part of it is
-// hidden. The section loops never contain the call through VuMeterInput, which would make them save
-// and reload every lane around it.
-inline void saturateAndMeter(double* run, std::int32_t n, MeterFeed& meter, MeterRun& pending) {
-    const std::int32_t longer = n > pending.frames ? n : pending.frames;
-    for (std::int32_t i = 0; i < longer; i += meterChunk) {
-        if (i < pending.frames) {
-            meter.vuMeter->addSamples(pending.levels + i,
-                                      pending.frames - i < meterChunk ? pending.frames - i : meterChunk);
-        }
-        if (i < n) erfArray(run + 2 * i, run + 2 * i, 2 * (n - i < meterChunk ? n - i : meterChunk));
-    }
-    raisePeak(meter, pending.highest);
-    pending.highest = -HUGE_VAL;
-    pending.frames = 0;
+// The metering of a run whose levels are in `run`: its steps of the VU meter, unless a lent filter
+// made them already, and the block's highest level raised to the run's. Emptied for the next run.
+inline void meterRun(MeterFeed& meter, VuBallistics* vu, MeterRun& run, double& highest) {
+    if (vu == nullptr) meter.vuMeter->addSamples(run.levels(), run.frames);
+    if (run.highest > highest) highest = run.highest;
+    run.highest = -HUGE_VAL;
+    run.frames = 0;
 }
 
-template <MeterTaps taps, bool hissOn, typename Sample>
+// The chain over runs of runFrames frames. When metering, a run's levels are metered during the
+// next run (the VU filter's feedback in its head-bump loop when the meter lends its filter, else
+// through addSamples after it), and the last run's at the end.
+template <MeterTaps taps, bool hissOn, bool withVu, typename Sample>
 void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
-             Sample* const* outputs, std::int32_t frames, MeterFeed* meter) {
+             Sample* const* outputs, std::int32_t frames, MeterFeed* meter, VuBallistics* vu) {
     constexpr bool metering = taps != MeterTaps::none;
     ShelfLanes recordLow(sections.recordLow);
     ShelfLanes recordHigh(sections.recordHigh);
@@ -172,29 +296,46 @@ void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& g
     // This run's meter levels, and the previous run's, whose metering is still to come.
     MeterRun meterRuns[metering ? 2 : 1];
     MeterRun* pending = &meterRuns[metering ? 1 : 0];
+    [[maybe_unused]] double highest = -HUGE_VAL;  // the block's, for the peak at its end
+    // The two levels before the next run's: the VU filter's input history.
+    [[maybe_unused]] __m128d previousLevels = withVu ? pair(vu->x2, vu->x1) : _mm_setzero_pd();
 
     // All of a run's inputs are read before any of its outputs is written; an output buffer that is
     // an input buffer is therefore read before it is overwritten, frame by frame as in the scalar chain.
     for (std::int32_t start = 0, k = 0; start < frames; start += runFrames, k ^= metering ? 1 : 0) {
         const std::int32_t n = frames - start < runFrames ? frames - start : runFrames;
         MeterRun& current = meterRuns[k];
+        const Sample* inL = inputs[0] + start;
+        const Sample* inR = inputs[1] + start;
+        if constexpr (taps == MeterTaps::input) channelLevels<withVu>(*meter, vu, previousLevels, inL, inR, n, current);
         if constexpr (hissOn) hissSide(hiss, gains, hissRun, n);
-        recordSide<taps, hissOn>(recordLow, recordHigh, gains, inputs[0] + start, inputs[1] + start, n, hissRun, run,
-                                 meter, current);
-        if constexpr (metering) {
-            saturateAndMeter(run, n, *meter, *pending);
-        } else {
-            erfArray(run, run, 2 * n);
+        recordSide<hissOn>(recordLow, recordHigh, gains, inL, inR, n, hissRun, run);
+        erfArray(run, run, 2 * n);
+        headBumpSide<withVu>(bumpHighPass, bumpPeak, run, n, vu, *pending);
+        if constexpr (metering) meterRun(*meter, vu, *pending, highest);
+        // The output values metered are the doubles before any conversion to the host's samples: for
+        // 32-bit outputs they are kept in run.
+        constexpr bool keep = taps == MeterTaps::output && !std::is_same_v<Sample, double>;
+        reproduceSide<keep>(reproduceLow, reproduceHigh, gains, run, outputs[0] + start, outputs[1] + start, n);
+        if constexpr (keep) pairLevels<withVu>(*meter, vu, previousLevels, run, n, current);
+        if constexpr (taps == MeterTaps::output && !keep) {
+            channelLevels<withVu>(*meter, vu, previousLevels, outputs[0] + start, outputs[1] + start, n, current);
         }
-        headBumpSide(bumpHighPass, bumpPeak, run, n);
-        reproduceSide<taps>(reproduceLow, reproduceHigh, gains, run, outputs[0] + start, outputs[1] + start, n, meter,
-                            current);
-        current.frames = n;
         pending = &current;
     }
     if constexpr (metering) {
-        meter->vuMeter->addSamples(pending->levels, pending->frames);
-        raisePeak(*meter, pending->highest);
+        if constexpr (withVu) {
+            {
+                VuFeedback feedback(*vu);
+                for (std::int32_t i = 0; i < pending->frames; ++i) feedback.step(pending->feedForward[i]);
+            }
+            const double* x = pending->history + pending->frames;  // x[1] is the block's last level
+            vu->x3 = x[-1];
+            vu->x2 = x[0];
+            vu->x1 = x[1];
+        }
+        meterRun(*meter, vu, *pending, highest);
+        raisePeak(*meter, highest);
     }
 
     recordLow.storeState(sections.recordLow);
@@ -205,15 +346,29 @@ void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& g
     reproduceHigh.storeState(sections.reproduceHigh);
 }
 
+// With a meter that lends its ballistics filter, the chain steps it; otherwise the meter gets levels.
+template <MeterTaps taps, bool hissOn, typename Sample>
+void runWithMeter(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
+                  Sample* const* outputs, std::int32_t frames, MeterFeed* meter) {
+    if constexpr (taps != MeterTaps::none) {
+        if (VuBallistics* vu = meter->vuMeter->beginBallistics()) {
+            runRuns<taps, hissOn, true>(sections, hiss, gains, inputs, outputs, frames, meter, vu);
+            meter->vuMeter->endBallistics();
+            return;
+        }
+    }
+    runRuns<taps, hissOn, false>(sections, hiss, gains, inputs, outputs, frames, meter, nullptr);
+}
+
 }  // namespace
 
 template <MeterTaps taps, typename Sample>
 void runLaneChain(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
                   Sample* const* outputs, std::int32_t frames, MeterFeed* meter) {
     if (gains.hissOn) {
-        runRuns<taps, true>(sections, hiss, gains, inputs, outputs, frames, meter);
+        runWithMeter<taps, true>(sections, hiss, gains, inputs, outputs, frames, meter);
     } else {
-        runRuns<taps, false>(sections, hiss, gains, inputs, outputs, frames, meter);
+        runWithMeter<taps, false>(sections, hiss, gains, inputs, outputs, frames, meter);
     }
 }
 
