@@ -56,13 +56,16 @@ void FerroxVU::setVuSampleRate(double sampleRate) {
     const double a = kDamping * t;
     const double b = kOmegaSquared * (t * t);
     const double q = (a + 4.0) + b;
+    // A sequence lock without fences (ThreadSanitizer models no fences): each word is stored with
+    // release after the odd count, so a reader that acquires a word of this design also sees the
+    // count odd or moved on when it checks again.
+    constexpr auto release = std::memory_order_release;
     designGeneration.fetch_add(1, relaxed);  // odd: being written
-    std::atomic_thread_fence(std::memory_order_release);
-    b0.store(b / q, relaxed);
-    b2.store(b / q, relaxed);
-    b1.store((b * 2.0) / q, relaxed);
-    a1.store(((t * t) * kTwiceOmegaSquared - 8.0) / q, relaxed);
-    a2.store(((4.0 - a) + b) / q, relaxed);
+    b0.store(b / q, release);
+    b2.store(b / q, release);
+    b1.store((b * 2.0) / q, release);
+    a1.store(((t * t) * kTwiceOmegaSquared - 8.0) / q, release);
+    a2.store(((4.0 - a) + b) / q, release);
     for (auto& x : input) x.store(0.0, relaxed);
     for (auto& y : output) y.store(0.0, relaxed);
     designGeneration.fetch_add(1, std::memory_order_release);
@@ -74,9 +77,10 @@ void FerroxVU::takeDesign() {
     if (generation == filterGeneration) return;
     filter.clearHistory();
     if ((generation & 1u) != 0) return;  // being written: the next call tries again
-    const double nb0 = b0.load(relaxed), nb1 = b1.load(relaxed), nb2 = b2.load(relaxed);
-    const double na1 = a1.load(relaxed), na2 = a2.load(relaxed);
-    std::atomic_thread_fence(std::memory_order_acquire);
+    // Acquire loads keep the second look at the count after them.
+    constexpr auto acquire = std::memory_order_acquire;
+    const double nb0 = b0.load(acquire), nb1 = b1.load(acquire), nb2 = b2.load(acquire);
+    const double na1 = a1.load(acquire), na2 = a2.load(acquire);
     if (designGeneration.load(relaxed) != generation) return;
     filter.b0 = nb0;
     filter.b1 = nb1;

@@ -143,7 +143,8 @@ void levelRun(const MeterFeed& meter, const VuBallistics* vu, __m128d& previous,
 
 inline __m128d loadTwo(const double* p) { return _mm_loadu_pd(p); }
 inline __m128d loadTwo(const float* p) {
-    return _mm_cvtps_pd(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p))));
+    // MOVQ, which takes any alignment: two floats are only 4-byte aligned.
+    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
 }
 inline __m128d loadOne(const double* p) { return _mm_load_sd(p); }
 inline __m128d loadOne(const float* p) { return _mm_cvtps_pd(_mm_load_ss(p)); }
