@@ -37,19 +37,10 @@ while [ $# -gt 0 ]; do
   shift 2
 done
 
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+. "$root/tests/lib/check_runner.sh"
 build_root=$(absolute "$build_root") win64_dir=$(absolute "$win64_dir") win32_dir=$(absolute "$win32_dir")
 linux_dir=$(absolute "$linux_dir") probe_dir=$(absolute "$probe_dir")
 
-passed=0
-failed=0
-pass() { echo "PASS $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
-finish() {
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-  exit
-}
 # Counts the PASS/FAIL lines a checker printed; a checker that failed without saying why is a failure.
 tally() {  # tally NAME EXIT_CODE OUTPUT_FILE
   local lines
@@ -80,28 +71,6 @@ mkdir -p "$build_root" "$probe_dir"
 log_dir=$probe_dir/logs
 mkdir -p "$log_dir"
 
-# build NAME DIR CONFIGURE_ARGS... -- BUILD_ARGS...: configure and build, warnings counting as failures.
-build() {
-  local name=$1 dir=$2 configure=() rest=()
-  shift 2
-  while [ $# -gt 0 ] && [ "$1" != "--" ]; do configure+=("$1"); shift; done
-  [ $# -gt 0 ] && shift
-  rest=("$@")
-  local log=$log_dir/build-$name.log
-  if ! cmake "${configure[@]}" -B "$dir" -DFERROX_WERROR=ON >"$log" 2>&1; then
-    fail "build/$name" "configure failed: $(grep -m1 -i 'error' "$log")"
-    return 1
-  fi
-  if ! cmake --build "$dir" -j "$jobs" "${rest[@]}" >>"$log" 2>&1; then
-    fail "build/$name" "$(grep -m1 -E 'error|Error' "$log")"
-    return 1
-  fi
-  if grep -q 'warning:' "$log"; then
-    fail "build/$name" "warnings: $(grep -m1 'warning:' "$log")"
-    return 1
-  fi
-  pass "build/$name"
-}
 
 cd "$root"
 built_win64=0 built_win32=0 built_linux=0

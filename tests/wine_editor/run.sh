@@ -39,19 +39,10 @@ while [ $# -gt 0 ]; do
   esac
   shift 2
 done
-absolute() { case $1 in /*) echo "$1" ;; *) echo "$PWD/$1" ;; esac; }
+. "$root/tests/lib/check_runner.sh"
 win64_dir=$(absolute "$win64_dir") linux_dir=$(absolute "$linux_dir") build_dir=$(absolute "$build_dir")
 [ -n "$screenshot" ] && screenshot=$(absolute "$screenshot")
 
-passed=0
-failed=0
-pass() { echo "PASS $1"; passed=$((passed + 1)); }
-fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
-finish() {
-  echo "$passed passed, $failed failed"
-  [ "$failed" -eq 0 ]
-  exit
-}
 
 python=/usr/bin/python3
 missing=()
@@ -69,28 +60,6 @@ pass tools
 log_dir=$build_dir/logs
 mkdir -p "$log_dir"
 
-# build NAME DIR CONFIGURE_ARGS... -- BUILD_ARGS...: configure and build, warnings counting as failures.
-build() {
-  local name=$1 dir=$2 configure=() rest=()
-  shift 2
-  while [ $# -gt 0 ] && [ "$1" != "--" ]; do configure+=("$1"); shift; done
-  [ $# -gt 0 ] && shift
-  rest=("$@")
-  local log=$log_dir/build-$name.log
-  if ! cmake "${configure[@]}" -B "$dir" -DFERROX_WERROR=ON >"$log" 2>&1; then
-    fail "build/$name" "configure failed: $(grep -m1 -i 'error' "$log")"
-    return 1
-  fi
-  if ! cmake --build "$dir" -j "$jobs" "${rest[@]}" >>"$log" 2>&1; then
-    fail "build/$name" "$(grep -m1 -E 'error|Error' "$log")"
-    return 1
-  fi
-  if grep -q 'warning:' "$log"; then
-    fail "build/$name" "warnings: $(grep -m1 'warning:' "$log")"
-    return 1
-  fi
-  pass "build/$name"
-}
 
 cd "$root"
 ok=1
