@@ -283,9 +283,11 @@ void BM_OursSilentTail(benchmark::State& state, Setting s) {
 // The time of metered blocks over the time of the same blocks without meters: the median over
 // `pairs` pairs of bursts, each burst burstBlocks blocks, the pair's order alternating.
 template <typename Sample>
-double pairedMeteringCost(const Setting& s, int pairs) {
+double pairedMeteringCost(const Setting& s, int pairs, TapeProcessor::Path path) {
     constexpr int burstBlocks = 8;
     TapeProcessor plain(1), metered(1);
+    plain.setPath(path);
+    metered.setPath(path);
     design(plain, s);
     design(metered, s);
     OpenEditor editor;
@@ -449,9 +451,15 @@ void printSummary(const CollectingReporter& r) {
                "defaults/processDoubleReplacing/ours", "defaults/processDoubleReplacing/ours-metered");
     printRatio(r, "metering with the controls ready, processReplacing", "defaults/processReplacing/ours",
                "defaults/processReplacing/ours-metered");
+    constexpr auto widest = TapeProcessor::Path::lanes, sse2 = TapeProcessor::Path::sse2Lanes;
+    std::printf("%-58s %40.2fx\n", "metering, paired bursts, processDoubleReplacing, SSE2 only",
+                pairedMeteringCost<double>(defaults(), 4000, sse2));
+    std::printf("%-58s %40.2fx\n", "metering, paired bursts, processReplacing, SSE2 only",
+                pairedMeteringCost<float>(defaults(), 4000, sse2));
     std::printf("%-58s %40.2fx\n", "metering, paired bursts, processDoubleReplacing",
-                pairedMeteringCost<double>(defaults(), 4000));
-    std::printf("%-58s %40.2fx\n", "metering, paired bursts, processReplacing", pairedMeteringCost<float>(defaults(), 4000));
+                pairedMeteringCost<double>(defaults(), 4000, widest));
+    std::printf("%-58s %40.2fx\n", "metering, paired bursts, processReplacing",
+                pairedMeteringCost<float>(defaults(), 4000, widest));
 }
 
 }  // namespace

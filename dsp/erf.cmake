@@ -2,9 +2,7 @@
 target_sources(ferrox_dsp PRIVATE ${CMAKE_CURRENT_LIST_DIR}/erf.cpp)
 
 # A four-lane AVX2 path for erfArray, chosen at run time. Built without FMA, so it gives the scalar bits.
-# Not on Windows: mingw-w64's gcc does not align the stack for 32-byte AVX spills.
-if(NOT WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 8 AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64"
-   AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+if(FERROX_RUNTIME_AVX)
   target_sources(ferrox_dsp PRIVATE ${CMAKE_CURRENT_LIST_DIR}/erf_avx2.cpp)
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/erf_avx2.cpp PROPERTIES COMPILE_OPTIONS "-mavx2;-mno-fma")
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/erf.cpp PROPERTIES COMPILE_DEFINITIONS FERROX_ERF_HAS_AVX2)

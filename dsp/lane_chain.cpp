@@ -1,14 +1,15 @@
 #include "dsp/lane_chain.h"
 
-#include "dsp/section_lanes.h"
+#include "dsp/lane_meter_run.h"
 
 #if defined(FERROX_HAS_SECTION_LANES)
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <type_traits>
 
 #include "dsp/erf.h"
+#include "dsp/erf_paths.h"
 #include "dsp/hiss_generator.h"
 
 namespace ferrox {
@@ -16,9 +17,6 @@ namespace ferrox {
 namespace {
 
 using namespace lanes;
-
-// Frames per run: the record side of a run fills a buffer of 2 * runFrames doubles on the stack.
-constexpr std::int32_t runFrames = 32;
 
 // Two steps of the hiss sequence in one, so that the frame's two draws come from the state at once.
 constexpr std::uint32_t hissMultiplier2 = hissMultiplier * hissMultiplier;
@@ -64,149 +62,25 @@ inline void hissSide(std::uint32_t& hissState, const BlockGains& gains, double* 
     hissState = hiss;
 }
 
-// A run's meter levels, oldest first, after two slots for the two levels before them; the highest
-// of them (NaNs left out); and, when the processor steps a lent VU filter, the filter's feed-forward
-// sums (b0 x + b1 x1) + b2 x2 for them, the part of its step that does not wait on its outputs.
-struct alignas(16) MeterRun {
-    double history[2 + runFrames];
-    double feedForward[runFrames];
-    double highest = -HUGE_VAL;
-    std::int32_t frames = 0;
+// The saturation of a run: erfArray, or its SSE2 path alone.
+using Saturation = void (*)(const double*, double*, int);
 
-    double* levels() { return history + 2; }
-};
+// How a block meters: not at all (or by addSamples for a meter that lends no filter), or by stepping
+// the VU filter the meter lends, in SSE2 lanes or, where the CPU has AVX, four lanes.
+enum class LentVu { none, sse2, avx };
 
-// The levels of a run's n frames, two frames to a register (lane 0 the earlier); load(i, lefts,
-// rights) loads frames i and i + 1, loadLast(i, lefts, rights) frame i into lane 0. `previous` holds
-// the two levels before the run and afterwards its last two. MAXPD keeps its second operand when
-// either is NaN or the two are equal, which is `if (level > highest) highest = level` lane by lane;
-// levels are never negative, so the highest of all does not depend on the order of comparison, and
-// two partial maxima keep the comparisons from forming one chain.
-template <bool withVu, typename Load, typename LoadLast>
-void levelRun(const MeterFeed& meter, const VuBallistics* vu, __m128d& previous, MeterRun& run, std::int32_t n,
-              Load load, LoadLast loadLast) {
-    const bool mono = meter.monoMetering.load(std::memory_order_relaxed);
-    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
-    const __m128d half = _mm_set1_pd(0.5);
-    const auto level = [&](__m128d lefts, __m128d rights) {
-        const __m128d l = _mm_and_pd(lefts, magnitude);
-        return mono ? l : mul(add(_mm_and_pd(rights, magnitude), l), half);
-    };
-    [[maybe_unused]] __m128d b0, b1, b2;
-    if constexpr (withVu) {
-        b0 = _mm_set1_pd(vu->b0);
-        b1 = _mm_set1_pd(vu->b1);
-        b2 = _mm_set1_pd(vu->b2);
+// The levels of a run's n frames, with the feed-forward sums of a lent VU filter.
+template <LentVu vuPath, typename Taps>
+void meterLevels(const MeterFeed& meter, const VuBallistics* vu, __m128d& previous, const Taps& taps, std::int32_t n,
+                 MeterRun& run) {
+#if defined(FERROX_LANE_AVX)
+    if constexpr (vuPath == LentVu::avx) {
+        levelRunAvx(meter, *vu, previous, run, n, taps);
+        return;
     }
-    double* levels = run.levels();
-    __m128d prev = previous;
-    _mm_store_pd(run.history, prev);
-    // The feed-forward sums of the frames in v, whose two levels before are in prev.
-    const auto feedForward = [&](__m128d v) {
-        const __m128d x1 = _mm_shuffle_pd(prev, v, 1);  // prev's lane 1, v's lane 0
-        return add(add(mul(b0, v), mul(b1, x1)), mul(b2, prev));
-    };
-    __m128d highestA = _mm_set1_pd(run.highest), highestB = highestA;
-    const auto two = [&](std::int32_t i, __m128d& highest) {
-        __m128d l, r;
-        load(i, l, r);
-        const __m128d v = level(l, r);
-        _mm_store_pd(levels + i, v);
-        highest = _mm_max_pd(v, highest);
-        if constexpr (withVu) _mm_store_pd(run.feedForward + i, feedForward(v));
-        prev = v;
-    };
-    std::int32_t i = 0;
-    for (; i + 3 < n; i += 4) {
-        two(i, highestA);
-        two(i + 2, highestB);
-    }
-    if (i + 1 < n) {
-        two(i, highestA);
-        i += 2;
-    }
-    if (i < n) {
-        __m128d l, r;
-        loadLast(i, l, r);
-        const __m128d v = _mm_unpacklo_pd(level(l, r), _mm_setzero_pd());
-        _mm_store_sd(levels + i, v);
-        highestB = _mm_max_pd(_mm_unpacklo_pd(v, v), highestB);
-        if constexpr (withVu) _mm_store_sd(run.feedForward + i, feedForward(v));
-        prev = _mm_shuffle_pd(prev, v, 1);
-    }
-    previous = prev;
-    const __m128d highest = _mm_max_pd(highestA, highestB);
-    const double lane0 = left(highest), lane1 = right(highest);
-    run.highest = lane0 > lane1 ? lane0 : lane1;
-    run.frames = n;
+#endif
+    levelRun<vuPath != LentVu::none>(meter, vu, previous, run, 0, n, taps);
 }
-
-inline __m128d loadTwo(const double* p) { return _mm_loadu_pd(p); }
-inline __m128d loadTwo(const float* p) {
-    // MOVQ, which takes any alignment: two floats are only 4-byte aligned.
-    return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))));
-}
-inline __m128d loadOne(const double* p) { return _mm_load_sd(p); }
-inline __m128d loadOne(const float* p) { return _mm_cvtps_pd(_mm_load_ss(p)); }
-
-// Levels of the n frames whose channels are l and r.
-template <bool withVu, typename Sample>
-void channelLevels(const MeterFeed& meter, const VuBallistics* vu, __m128d& previous, const Sample* l,
-                   const Sample* r, std::int32_t n, MeterRun& run) {
-    levelRun<withVu>(
-        meter, vu, previous, run, n,
-        [l, r](std::int32_t i, __m128d& lefts, __m128d& rights) {
-            lefts = loadTwo(l + i);
-            rights = loadTwo(r + i);
-        },
-        [l, r](std::int32_t i, __m128d& lefts, __m128d& rights) {
-            lefts = loadOne(l + i);
-            rights = loadOne(r + i);
-        });
-}
-
-// Levels of the n frames in `frames` (left/right interleaved).
-template <bool withVu>
-void pairLevels(const MeterFeed& meter, const VuBallistics* vu, __m128d& previous, const double* frames,
-                std::int32_t n, MeterRun& run) {
-    levelRun<withVu>(
-        meter, vu, previous, run, n,
-        [frames](std::int32_t i, __m128d& lefts, __m128d& rights) {
-            const __m128d a = _mm_load_pd(frames + 2 * i), b = _mm_load_pd(frames + 2 * i + 2);
-            lefts = _mm_unpacklo_pd(a, b);
-            rights = _mm_unpackhi_pd(a, b);
-        },
-        [frames](std::int32_t i, __m128d& lefts, __m128d& rights) {
-            lefts = _mm_load_pd(frames + 2 * i);
-            rights = _mm_unpackhi_pd(lefts, lefts);
-        });
-}
-
-// The feedback half of the VU filter's steps, y = (ff - a1 y1) - a2 y2, for the feed-forward sums of
-// a run.
-class VuFeedback {
-public:
-    explicit VuFeedback(VuBallistics& vu) : vu_(vu), a1_(vu.a1), a2_(vu.a2), y1_(vu.y1), y2_(vu.y2), y3_(vu.y3) {}
-    ~VuFeedback() {
-        vu_.y1 = y1_;
-        vu_.y2 = y2_;
-        vu_.y3 = y3_;
-    }
-    VuFeedback(const VuFeedback&) = delete;
-    VuFeedback& operator=(const VuFeedback&) = delete;
-
-    void step(double feedForward) {
-        const double y = feedForward - a1_ * y1_ - a2_ * y2_;
-        y3_ = y2_;
-        y2_ = y1_;
-        y1_ = y;
-    }
-
-private:
-    VuBallistics& vu_;
-    const double a1_, a2_;
-    double y1_, y2_, y3_;
-};
 
 // Input gain, record shelves and hiss for n frames into run (left/right interleaved).
 template <bool hissOn, typename Sample>
@@ -250,6 +124,64 @@ inline void headBumpSide(HighPassLanes& bumpHighPass, PeakLanes& bumpPeak, doubl
     bumpPeak = peak;
 }
 
+#if defined(FERROX_LANE_AVX)
+
+// The peak section's lanes with the lent VU filter in lane 2; lane 3 idles with zero coefficients.
+FERROX_AVX_FUNCTION inline __m256d withVuLane(__m128d peak, double vu) {
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(peak), _mm_set_sd(vu), 1);
+}
+FERROX_AVX_FUNCTION inline double vuLane(__m256d v) { return _mm_cvtsd_f64(_mm256_extractf128_pd(v, 1)); }
+
+// The peak section's feedback and the VU filter's as one four-lane step: each lane forms
+// (sums - a1 y1) - a2 y2 as its scalar step does. The VU filter's sums come in lane 2, with the next
+// one in lane 3, where it does no harm.
+struct PeakVuLanes {
+    __m256d a1, a2, y1, y2;
+
+    FERROX_AVX_FUNCTION __m128d step(HighPassLanes& highPass, PeakLanes& peak, const double* frame,
+                                     const double* vuSums) {
+        const __m128d sums = peak.feedForward(highPass.process(_mm_load_pd(frame)));
+        const __m256d four = _mm256_insertf128_pd(_mm256_castpd128_pd256(sums), _mm_loadu_pd(vuSums), 1);
+        const __m256d y = _mm256_sub_pd(_mm256_sub_pd(four, _mm256_mul_pd(a1, y1)), _mm256_mul_pd(a2, y2));
+        y2 = y1;
+        y1 = y;
+        return _mm256_castpd256_pd128(y);
+    }
+};
+
+// headBumpSide<true> with the VU filter's feedback in the peak section's steps, which then cost no
+// more operations than without it.
+FERROX_AVX_FUNCTION void headBumpSideAvx(HighPassLanes& bumpHighPass, PeakLanes& bumpPeak, double* run,
+                                         std::int32_t n, VuBallistics& vu, const MeterRun& pending) {
+    HighPassLanes highPass = bumpHighPass;
+    PeakLanes peak = bumpPeak;
+    const std::int32_t both = n < pending.frames ? n : pending.frames;
+    std::int32_t i = 0;
+    if (both > 0) {
+        PeakVuLanes lanes{withVuLane(peak.a1, vu.a1), withVuLane(peak.a2, vu.a2), withVuLane(peak.y1, vu.y1),
+                          withVuLane(peak.y2, vu.y2)};
+        for (; i < both - 1; ++i) {
+            _mm_store_pd(run + 2 * i, lanes.step(highPass, peak, run + 2 * i, pending.feedForward + i));
+        }
+        vu.y3 = vuLane(lanes.y2);  // the output before the last two, which the last step leaves in y2 and y1
+        _mm_store_pd(run + 2 * i, lanes.step(highPass, peak, run + 2 * i, pending.feedForward + i));
+        ++i;
+        peak.y1 = _mm256_castpd256_pd128(lanes.y1);
+        peak.y2 = _mm256_castpd256_pd128(lanes.y2);
+        vu.y1 = vuLane(lanes.y1);
+        vu.y2 = vuLane(lanes.y2);
+    }
+    {
+        VuFeedback feedback(vu);
+        for (std::int32_t j = i; j < pending.frames; ++j) feedback.step(pending.feedForward[j]);
+    }
+    for (; i < n; ++i) _mm_store_pd(run + 2 * i, peak.process(highPass.process(_mm_load_pd(run + 2 * i))));
+    bumpHighPass = highPass;
+    bumpPeak = peak;
+}
+
+#endif
+
 // Reproduce shelves and output gain of the n frames in run; writes the outputs, and when `keep` the
 // output values back into run for the meter.
 template <bool keep, typename Sample>
@@ -282,10 +214,11 @@ inline void meterRun(MeterFeed& meter, VuBallistics* vu, MeterRun& run, double& 
 // The chain over runs of runFrames frames. When metering, a run's levels are metered during the
 // next run (the VU filter's feedback in its head-bump loop when the meter lends its filter, else
 // through addSamples after it), and the last run's at the end.
-template <MeterTaps taps, bool hissOn, bool withVu, typename Sample>
+template <MeterTaps taps, bool hissOn, LentVu vuPath, typename Sample>
 void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
-             Sample* const* outputs, std::int32_t frames, MeterFeed* meter, VuBallistics* vu) {
+             Sample* const* outputs, std::int32_t frames, MeterFeed* meter, VuBallistics* vu, Saturation saturate) {
     constexpr bool metering = taps != MeterTaps::none;
+    constexpr bool withVu = vuPath != LentVu::none;
     ShelfLanes recordLow(sections.recordLow);
     ShelfLanes recordHigh(sections.recordHigh);
     HighPassLanes bumpHighPass(sections.bumpHighPass);
@@ -308,19 +241,29 @@ void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& g
         MeterRun& current = meterRuns[k];
         const Sample* inL = inputs[0] + start;
         const Sample* inR = inputs[1] + start;
-        if constexpr (taps == MeterTaps::input) channelLevels<withVu>(*meter, vu, previousLevels, inL, inR, n, current);
+        if constexpr (taps == MeterTaps::input) {
+            meterLevels<vuPath>(*meter, vu, previousLevels, PlanarTaps<Sample>{inL, inR}, n, current);
+        }
         if constexpr (hissOn) hissSide(hiss, gains, hissRun, n);
         recordSide<hissOn>(recordLow, recordHigh, gains, inL, inR, n, hissRun, run);
-        erfArray(run, run, 2 * n);
-        headBumpSide<withVu>(bumpHighPass, bumpPeak, run, n, vu, *pending);
+        saturate(run, run, 2 * n);
+#if defined(FERROX_LANE_AVX)
+        if constexpr (vuPath == LentVu::avx) {
+            headBumpSideAvx(bumpHighPass, bumpPeak, run, n, *vu, *pending);
+        } else
+#endif
+        {
+            headBumpSide<withVu>(bumpHighPass, bumpPeak, run, n, vu, *pending);
+        }
         if constexpr (metering) meterRun(*meter, vu, *pending, highest);
         // The output values metered are the doubles before any conversion to the host's samples: for
         // 32-bit outputs they are kept in run.
         constexpr bool keep = taps == MeterTaps::output && !std::is_same_v<Sample, double>;
         reproduceSide<keep>(reproduceLow, reproduceHigh, gains, run, outputs[0] + start, outputs[1] + start, n);
-        if constexpr (keep) pairLevels<withVu>(*meter, vu, previousLevels, run, n, current);
+        if constexpr (keep) meterLevels<vuPath>(*meter, vu, previousLevels, InterleavedTaps{run}, n, current);
         if constexpr (taps == MeterTaps::output && !keep) {
-            channelLevels<withVu>(*meter, vu, previousLevels, outputs[0] + start, outputs[1] + start, n, current);
+            const PlanarTaps<Sample> written{outputs[0] + start, outputs[1] + start};
+            meterLevels<vuPath>(*meter, vu, previousLevels, written, n, current);
         }
         pending = &current;
     }
@@ -347,29 +290,43 @@ void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& g
     reproduceHigh.storeState(sections.reproduceHigh);
 }
 
+bool avxAvailable() {
+#if defined(FERROX_LANE_AVX)
+    return __builtin_cpu_supports("avx");  // only tests a word that libgcc fills in at start-up
+#else
+    return false;
+#endif
+}
+
 // With a meter that lends its ballistics filter, the chain steps it; otherwise the meter gets levels.
 template <MeterTaps taps, bool hissOn, typename Sample>
 void runWithMeter(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
-                  Sample* const* outputs, std::int32_t frames, MeterFeed* meter) {
+                  Sample* const* outputs, std::int32_t frames, MeterFeed* meter, LaneWidth width) {
+    const Saturation saturate = width == LaneWidth::widest ? erfArray : erf_detail::erfArrayBaseline;
     if constexpr (taps != MeterTaps::none) {
         if (VuBallistics* vu = meter->vuMeter->beginBallistics()) {
-            runRuns<taps, hissOn, true>(sections, hiss, gains, inputs, outputs, frames, meter, vu);
+            if (width == LaneWidth::widest && avxAvailable()) {
+                runRuns<taps, hissOn, LentVu::avx>(sections, hiss, gains, inputs, outputs, frames, meter, vu, saturate);
+            } else {
+                runRuns<taps, hissOn, LentVu::sse2>(sections, hiss, gains, inputs, outputs, frames, meter, vu,
+                                                    saturate);
+            }
             meter->vuMeter->endBallistics();
             return;
         }
     }
-    runRuns<taps, hissOn, false>(sections, hiss, gains, inputs, outputs, frames, meter, nullptr);
+    runRuns<taps, hissOn, LentVu::none>(sections, hiss, gains, inputs, outputs, frames, meter, nullptr, saturate);
 }
 
 }  // namespace
 
 template <MeterTaps taps, typename Sample>
 void runLaneChain(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
-                  Sample* const* outputs, std::int32_t frames, MeterFeed* meter) {
+                  Sample* const* outputs, std::int32_t frames, MeterFeed* meter, LaneWidth width) {
     if (gains.hissOn) {
-        runWithMeter<taps, true>(sections, hiss, gains, inputs, outputs, frames, meter);
+        runWithMeter<taps, true>(sections, hiss, gains, inputs, outputs, frames, meter, width);
     } else {
-        runWithMeter<taps, false>(sections, hiss, gains, inputs, outputs, frames, meter);
+        runWithMeter<taps, false>(sections, hiss, gains, inputs, outputs, frames, meter, width);
     }
 }
 
@@ -383,7 +340,7 @@ namespace ferrox {
 
 template <MeterTaps taps, typename Sample>
 void runLaneChain(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
-                  Sample* const* outputs, std::int32_t frames, MeterFeed* meter) {
+                  Sample* const* outputs, std::int32_t frames, MeterFeed* meter, LaneWidth) {
     runScalarChain<taps>(sections, hiss, gains, inputs, outputs, frames, meter);
 }
 
@@ -395,7 +352,7 @@ namespace ferrox {
 
 #define FERROX_LANE_CHAIN(taps, Sample)                                                                          \
     template void runLaneChain<taps, Sample>(ChannelSections&, std::uint32_t&, const BlockGains&, Sample* const*, \
-                                             Sample* const*, std::int32_t, MeterFeed*);
+                                             Sample* const*, std::int32_t, MeterFeed*, LaneWidth);
 FERROX_LANE_CHAIN(MeterTaps::none, float)
 FERROX_LANE_CHAIN(MeterTaps::input, float)
 FERROX_LANE_CHAIN(MeterTaps::output, float)

@@ -92,10 +92,18 @@ struct PeakLanes {
         s[1].y2 = right(y2);
     }
 
-    __m128d process(__m128d x) {
-        const __m128d y = sub(sub(add(add(mul(b0, x), mul(b1, x1)), mul(b2, x2)), mul(a1, y1)), mul(a2, y2));
+    __m128d process(__m128d x) { return feedback(feedForward(x)); }
+
+    // The two halves of process: the sums of the inputs, (b0 x + b1 x1) + b2 x2, and then the outputs
+    // subtracted, (sums - a1 y1) - a2 y2.
+    __m128d feedForward(__m128d x) {
+        const __m128d sums = add(add(mul(b0, x), mul(b1, x1)), mul(b2, x2));
         x2 = x1;
         x1 = x;
+        return sums;
+    }
+    __m128d feedback(__m128d sums) {
+        const __m128d y = sub(sub(sums, mul(a1, y1)), mul(a2, y2));
         y2 = y1;
         y1 = y;
         return y;

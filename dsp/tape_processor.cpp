@@ -156,7 +156,8 @@ void TapeProcessor::runFrames(Sample** inputs, Sample** outputs, std::int32_t fr
     if (path_ == Path::scalar) {
         runScalarChain<taps>(sections_, hiss, gains, inputs, outputs, frames, meter);
     } else {
-        runLaneChain<taps>(sections_, hiss, gains, inputs, outputs, frames, meter);
+        const LaneWidth width = path_ == Path::sse2Lanes ? LaneWidth::sse2 : LaneWidth::widest;
+        runLaneChain<taps>(sections_, hiss, gains, inputs, outputs, frames, meter, width);
     }
     hissState_.store(hiss, std::memory_order_relaxed);
 }

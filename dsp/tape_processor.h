@@ -46,9 +46,11 @@ public:
     // The sections as the audio thread sees them; read only while no block runs.
     const ChannelSections& sections() const { return sections_; }
 
-    // The loop that runs the chain. Both give the same bits: lanes runs both channels in SSE2 lanes
-    // (scalar where the build has no SSE2), scalar is the plain reference. Set only while no block runs.
-    enum class Path { lanes, scalar };
+    // The loop that runs the chain. All give the same bits: lanes runs both channels in SSE2 lanes
+    // and uses the wider instruction sets the CPU has (scalar where the build has no SSE2), sse2Lanes
+    // keeps to SSE2 as a CPU without the wider ones does, scalar is the plain reference. Set only while
+    // no block runs.
+    enum class Path { lanes, sse2Lanes, scalar };
     void setPath(Path path) { path_ = path; }
     Path path() const { return path_; }
 

@@ -183,9 +183,9 @@ struct Side {
 };
 
 template <typename Sample>
-void runSession(const Case& c) {
+void runSession(const Case& c, TapeProcessor::Path lanePath) {
     const SessionSignal signal;
-    Side<Sample> scalar(TapeProcessor::Path::scalar), lanes(TapeProcessor::Path::lanes);
+    Side<Sample> scalar(TapeProcessor::Path::scalar), lanes(lanePath);
     for (Side<Sample>* side : {&scalar, &lanes}) {
         side->outL.resize(sessionFrames);
         side->outR.resize(sessionFrames);
@@ -279,15 +279,20 @@ TEST(ProcessingPaths, LanesEqualTheScalarChainToTheBit) {
         {"64-bit, input taps, filter lent", true, Metering::inputTaps, true},
         {"64-bit, output taps, filter lent", true, Metering::outputTaps, true},
         {"64-bit, editor opened and closed, mono switched, filter lent", true, Metering::toggled, true},
+        {"32-bit, input taps, filter lent", false, Metering::inputTaps, true},
         {"32-bit, output taps, filter lent", false, Metering::outputTaps, true},
         {"32-bit, editor opened and closed, mono switched, filter lent", false, Metering::toggled, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (c.doublePrecision) {
-            runSession<double>(c);
-        } else {
-            runSession<float>(c);
+    // The lane chain as this CPU runs it (with AVX where it has it) and as one with SSE2 alone does.
+    for (const TapeProcessor::Path lanePath : {TapeProcessor::Path::lanes, TapeProcessor::Path::sse2Lanes}) {
+        SCOPED_TRACE(lanePath == TapeProcessor::Path::lanes ? "widest lanes" : "SSE2 lanes");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (c.doublePrecision) {
+                runSession<double>(c, lanePath);
+            } else {
+                runSession<float>(c, lanePath);
+            }
         }
     }
 }
