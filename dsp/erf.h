@@ -56,7 +56,7 @@ inline double erf(double x) {
 
 // out[i] = erf(in[i]) for i in [0, count), element by element, so the layout is the caller's choice:
 // interleaved left/right frames or one planar channel alike. in == out is allowed; count <= 0 does
-// nothing. Uses SSE2 lanes on x86 (four AVX2 lanes in Linux x86-64 builds on CPUs that have it), the
+// nothing. Uses SSE2 lanes on x86 (four AVX2 lanes in 64-bit builds on CPUs that have it), the
 // scalar form elsewhere; every path gives the bits of erf() above.
 void erfArray(const double* in, double* out, int count);
 
