@@ -127,6 +127,14 @@ check_dll() {
     --product-name "$product" --original-filename "$file" >"$out" 2>&1
   tally "$tag/pe-check" $? "$out"
 
+  # Win64 gives no 32-byte stack alignment, so an aligned AVX move of a spilled register could fault in
+  # the host: the build has the assembler write every one unaligned.
+  if [ "$machine" = x64 ]; then
+    local aligned
+    aligned=$(x86_64-w64-mingw32-objdump -d --no-show-raw-insn "$dll" | grep -cE '\bv?mov(apd|aps|dqa)\b.*%ymm')
+    if [ "$aligned" = 0 ]; then pass "$tag/no-aligned-avx-moves"; else fail "$tag/no-aligned-avx-moves" "$aligned found"; fi
+  fi
+
   if [ "$machine" = x64 ]; then launcher=$wine64; else launcher=$wine32; fi
   probe=$probe_dir/$machine/ferrox-probe.exe
   timeout 120 "$launcher" "$probe" check "Z:$dll" "$key" "$tag" >"$out" 2>&1
