@@ -290,14 +290,6 @@ void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& g
     reproduceHigh.storeState(sections.reproduceHigh);
 }
 
-bool avxAvailable() {
-#if defined(FERROX_LANE_AVX)
-    return __builtin_cpu_supports("avx");  // only tests a word that libgcc fills in at start-up
-#else
-    return false;
-#endif
-}
-
 // With a meter that lends its ballistics filter, the chain steps it; otherwise the meter gets levels.
 template <MeterTaps taps, bool hissOn, typename Sample>
 void runWithMeter(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
@@ -305,9 +297,13 @@ void runWithMeter(ChannelSections& sections, std::uint32_t& hiss, const BlockGai
     const Saturation saturate = width == LaneWidth::widest ? erfArray : erf_detail::erfArrayBaseline;
     if constexpr (taps != MeterTaps::none) {
         if (VuBallistics* vu = meter->vuMeter->beginBallistics()) {
-            if (width == LaneWidth::widest && avxAvailable()) {
+#if defined(FERROX_LANE_AVX)
+            // __builtin_cpu_supports only tests a word that libgcc fills in at start-up
+            if (width == LaneWidth::widest && __builtin_cpu_supports("avx")) {
                 runRuns<taps, hissOn, LentVu::avx>(sections, hiss, gains, inputs, outputs, frames, meter, vu, saturate);
-            } else {
+            } else
+#endif
+            {
                 runRuns<taps, hissOn, LentVu::sse2>(sections, hiss, gains, inputs, outputs, frames, meter, vu,
                                                     saturate);
             }
