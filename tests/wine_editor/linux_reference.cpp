@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/vst/aeffect.h"
+#include "tests/lib/check_lines.h"
 #include "tests/wine_editor/ppm_file.h"
 
 namespace {
@@ -22,17 +23,8 @@ constexpr int kWidth = 520;
 constexpr int kHeight = 440;
 using Shot = std::vector<std::uint32_t>;
 
-int failures = 0;
-
-void check(const char* name, bool ok, const std::string& why = "") {
-    if (ok) {
-        std::printf("PASS %s\n", name);
-    } else {
-        std::printf("FAIL %s: %s\n", name, why.c_str());
-        ++failures;
-    }
-    std::fflush(stdout);
-}
+using checklines::check;
+using checklines::failures;
 
 VstIntPtr hostCallback(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr, void*, float) {
     return opcode == audioMasterVersion ? kVstVersion : 0;

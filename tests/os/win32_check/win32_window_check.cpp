@@ -7,23 +7,15 @@
 #include <functional>
 #include <string>
 
+#include "tests/lib/check_lines.h"
 #include "tests/os/test_panel.h"
 
 using ostest::Panel;
 
 namespace {
 
-int failures = 0;
-
-void check(const char* name, bool ok, const std::string& why = "") {
-    if (ok) {
-        std::printf("PASS %s\n", name);
-    } else {
-        std::printf("FAIL %s: %s\n", name, why.c_str());
-        ++failures;
-    }
-    std::fflush(stdout);
-}
+using checklines::check;
+using checklines::failures;
 
 void pumpMessages() {
     MSG message;
