@@ -74,7 +74,7 @@ double dbGain(float value, float span, float offset) {
 }
 
 class Chain {
-public:
+  public:
     Chain(const EqualiserSettings& eq, const HeadBumpSettings& hb) {
         const EqualiserCoefficients e = computeEqualiser(eq, static_cast<double>(sampleRate));
         const HeadBumpCoefficients b = computeHeadBump(hb, static_cast<double>(sampleRate));
@@ -107,7 +107,8 @@ public:
                 hp.x1 = y;
                 hp.y1 = yh;
                 Peak& pk = peak_[ch];
-                const double yp = ((pk.b0 * yh + pk.b1 * pk.x1) + pk.b2 * pk.x2) - pk.a1 * pk.y1 - pk.a2 * pk.y2;
+                const double yp =
+                    ((pk.b0 * yh + pk.b1 * pk.x1) + pk.b2 * pk.x2) - pk.a1 * pk.y1 - pk.a2 * pk.y2;
                 pk.x2 = pk.x1;
                 pk.x1 = yh;
                 pk.y2 = pk.y1;
@@ -121,7 +122,7 @@ public:
         }
     }
 
-private:
+  private:
     float drawHiss() {
         hiss_ = hiss_ * 196314165u + 907633515u;
         const std::uint32_t bits = (hiss_ >> 9) | 0x40000000u;
@@ -208,7 +209,8 @@ void setCounters(benchmark::State& state) {
 
 // Calls process(in, out) block after block over the programme.
 template <typename Sample, typename Process>
-void timeBlocks(benchmark::State& state, std::vector<Sample>& left, std::vector<Sample>& right, Process process) {
+void timeBlocks(benchmark::State& state, std::vector<Sample>& left, std::vector<Sample>& right,
+                Process process) {
     std::vector<Sample> outL(blockFrames), outR(blockFrames);
     const std::size_t blocks = left.size() / blockFrames;
     std::size_t b = 0;
@@ -242,9 +244,8 @@ template <typename Sample>
 void BM_Reference(benchmark::State& state, Setting s) {
     straightforward::Chain chain(s.equaliser, s.headBump);
     Programme<Sample> prog;
-    timeBlocks(state, prog.left, prog.right, [&](Sample** in, Sample** out) {
-        chain.process(in, out, blockFrames, s.block);
-    });
+    timeBlocks(state, prog.left, prog.right,
+               [&](Sample** in, Sample** out) { chain.process(in, out, blockFrames, s.block); });
 }
 
 template <typename Sample>
@@ -253,7 +254,8 @@ void BM_Ours(benchmark::State& state, Setting s, TapeProcessor::Path path) {
     design(p, s);
     p.setPath(path);
     Programme<Sample> prog;
-    timeBlocks(state, prog.left, prog.right, [&](Sample** in, Sample** out) { callOurs(p, in, out, s.block, nullptr); });
+    timeBlocks(state, prog.left, prog.right,
+               [&](Sample** in, Sample** out) { callOurs(p, in, out, s.block, nullptr); });
 }
 
 template <typename Sample>
@@ -273,9 +275,11 @@ void BM_OursSilentTail(benchmark::State& state, Setting s) {
     Programme<double> burst;
     double* b[2] = {burst.left.data(), burst.right.data()};
     p.processDoubleReplacing(b, b, blockFrames * 4, s.block, nullptr);
-    std::vector<double> silentL(blockFrames * programmeBlocks, 0.0), silentR(blockFrames * programmeBlocks, 0.0);
-    timeBlocks(state, silentL, silentR,
-               [&](double** in, double** out) { p.processDoubleReplacing(in, out, blockFrames, s.block, nullptr); });
+    std::vector<double> silentL(blockFrames * programmeBlocks, 0.0),
+        silentR(blockFrames * programmeBlocks, 0.0);
+    timeBlocks(state, silentL, silentR, [&](double** in, double** out) {
+        p.processDoubleReplacing(in, out, blockFrames, s.block, nullptr);
+    });
 }
 
 // ---- Metering in paired bursts ------------------------------------------------------------------
@@ -378,7 +382,8 @@ void registerRound() {
     for (const Setting& s : {defaults(), driven()}) {
         const std::string base = std::string(s.name) + "/" + entryPoint<Sample>();
         benchmark::RegisterBenchmark((base + "/reference").c_str(), BM_Reference<Sample>, s);
-        benchmark::RegisterBenchmark((base + "/ours").c_str(), BM_Ours<Sample>, s, TapeProcessor::Path::lanes);
+        benchmark::RegisterBenchmark((base + "/ours").c_str(), BM_Ours<Sample>, s,
+                                     TapeProcessor::Path::lanes);
     }
 }
 
@@ -387,20 +392,22 @@ void registerRounds(int rounds) {
         registerRound<double>();
         registerRound<float>();
         // Ours alone: the scalar path for scale, a silent tail and metering against ordinary audio.
-        benchmark::RegisterBenchmark("defaults/processDoubleReplacing/ours-scalar-path", BM_Ours<double>, defaults(),
-                                     TapeProcessor::Path::scalar);
-        benchmark::RegisterBenchmark("hissOff/processDoubleReplacing/ours", BM_Ours<double>, hissOff(defaults()),
-                                     TapeProcessor::Path::lanes);
+        benchmark::RegisterBenchmark("defaults/processDoubleReplacing/ours-scalar-path", BM_Ours<double>,
+                                     defaults(), TapeProcessor::Path::scalar);
+        benchmark::RegisterBenchmark("hissOff/processDoubleReplacing/ours", BM_Ours<double>,
+                                     hissOff(defaults()), TapeProcessor::Path::lanes);
         benchmark::RegisterBenchmark("hissOff/processDoubleReplacing/ours-silent-tail", BM_OursSilentTail,
                                      hissOff(defaults()));
-        benchmark::RegisterBenchmark("defaults/processDoubleReplacing/ours-metered", BM_OursMetered<double>, defaults());
-        benchmark::RegisterBenchmark("defaults/processReplacing/ours-metered", BM_OursMetered<float>, defaults());
+        benchmark::RegisterBenchmark("defaults/processDoubleReplacing/ours-metered", BM_OursMetered<double>,
+                                     defaults());
+        benchmark::RegisterBenchmark("defaults/processReplacing/ours-metered", BM_OursMetered<float>,
+                                     defaults());
     }
 }
 
 // Passes every run on to the console and keeps frames per second by name.
 class CollectingReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
@@ -420,7 +427,7 @@ public:
         return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
     }
 
-private:
+  private:
     std::map<std::string, std::vector<double>> rates_;
 };
 
@@ -428,8 +435,8 @@ void printRatio(const CollectingReporter& r, const char* what, const std::string
                 const std::string& denominator) {
     const double a = r.median(numerator), b = r.median(denominator);
     if (a <= 0.0 || b <= 0.0) return;
-    std::printf("%-58s %10.3f M/s %10.3f M/s %7.2fx %8.1f ns %8.1f ns\n", what, a * 1e-6, b * 1e-6, a / b, 1e9 / a,
-                1e9 / b);
+    std::printf("%-58s %10.3f M/s %10.3f M/s %7.2fx %8.1f ns %8.1f ns\n", what, a * 1e-6, b * 1e-6, a / b,
+                1e9 / a, 1e9 / b);
 }
 
 void printSummary(const CollectingReporter& r) {
@@ -442,9 +449,10 @@ void printSummary(const CollectingReporter& r) {
         }
     }
     printRatio(r, "defaults/processDoubleReplacing, scalar path",
-               "defaults/processDoubleReplacing/ours-scalar-path", "defaults/processDoubleReplacing/reference");
-    std::printf("\n%-58s %14s %14s %8s\n", "cost relative to ordinary audio (want <= 1.2x, <= 1.1x)", "ordinary",
-                "case", "cost");
+               "defaults/processDoubleReplacing/ours-scalar-path",
+               "defaults/processDoubleReplacing/reference");
+    std::printf("\n%-58s %14s %14s %8s\n", "cost relative to ordinary audio (want <= 1.2x, <= 1.1x)",
+                "ordinary", "case", "cost");
     printRatio(r, "silent tail after a burst, hiss off", "hissOff/processDoubleReplacing/ours",
                "hissOff/processDoubleReplacing/ours-silent-tail");
     printRatio(r, "metering with the controls ready, processDoubleReplacing",

@@ -38,8 +38,12 @@ void runScalar(benchmark::State& state, F f) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * kRun));
 }
 
-void BM_StdErf(benchmark::State& state) { runScalar(state, [](double x) { return std::erf(x); }); }
-void BM_FerroxErfScalar(benchmark::State& state) { runScalar(state, [](double x) { return ferrox::erf(x); }); }
+void BM_StdErf(benchmark::State& state) {
+    runScalar(state, [](double x) { return std::erf(x); });
+}
+void BM_FerroxErfScalar(benchmark::State& state) {
+    runScalar(state, [](double x) { return ferrox::erf(x); });
+}
 
 template <typename F>
 void runArray(benchmark::State& state, F f) {
@@ -54,7 +58,9 @@ void runArray(benchmark::State& state, F f) {
 }
 
 void BM_FerroxErfArray(benchmark::State& state) { runArray(state, ferrox::erfArray); }
-void BM_FerroxErfArrayBaseline(benchmark::State& state) { runArray(state, ferrox::erf_detail::erfArrayBaseline); }
+void BM_FerroxErfArrayBaseline(benchmark::State& state) {
+    runArray(state, ferrox::erf_detail::erfArrayBaseline);
+}
 void BM_FerroxErfArrayAvx2(benchmark::State& state) {
     if (!ferrox::erf_detail::avx2Available()) {
         state.SkipWithError("no AVX2 path in this build or on this CPU");

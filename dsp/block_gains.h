@@ -14,7 +14,8 @@ struct BlockGains {
 };
 
 inline BlockGains blockGains(const BlockSettings& settings) {
-    return {dbToLinear(mapToDb(settings.input, 48.0f, 24.0f)), dbToLinear(mapToDb(settings.output, 48.0f, 24.0f)),
+    return {dbToLinear(mapToDb(settings.input, 48.0f, 24.0f)),
+            dbToLinear(mapToDb(settings.output, 48.0f, 24.0f)),
             dbToLinear(mapToDb(settings.hissDb, 60.0f, 96.0f)), settings.hissOn > 0.5f};
 }
 

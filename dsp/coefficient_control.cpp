@@ -18,9 +18,12 @@ EqualisationCurve selectCurve(float curveValue) {
 
 double highShelfCornerHz(EqualisationCurve curve) {
     switch (curve) {
-        case EqualisationCurve::nab: return 3180.0;
-        case EqualisationCurve::iec: return 4550.0;
-        case EqualisationCurve::aes: return 9100.0;
+        case EqualisationCurve::nab:
+            return 3180.0;
+        case EqualisationCurve::iec:
+            return 4550.0;
+        case EqualisationCurve::aes:
+            return 9100.0;
     }
     return 4550.0;
 }

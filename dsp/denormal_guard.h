@@ -10,7 +10,7 @@
 namespace ferrox {
 
 class ScopedDenormalFlush {
-public:
+  public:
 #if FERROX_HAS_MXCSR
     ScopedDenormalFlush() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | flushToZero | denormalsAreZero); }
     ~ScopedDenormalFlush() { _mm_setcsr(saved_); }
@@ -20,9 +20,9 @@ public:
     ScopedDenormalFlush(const ScopedDenormalFlush&) = delete;
     ScopedDenormalFlush& operator=(const ScopedDenormalFlush&) = delete;
 
-private:
+  private:
 #if FERROX_HAS_MXCSR
-    static constexpr unsigned flushToZero = 0x8000u;      // results that would be subnormal become 0
+    static constexpr unsigned flushToZero = 0x8000u;       // results that would be subnormal become 0
     static constexpr unsigned denormalsAreZero = 0x0040u;  // subnormal operands read as 0
     unsigned saved_;
 #endif

@@ -20,10 +20,10 @@ struct Columns {
 template <int C>
 inline Columns columnPair(const double* const* rows) {
     static_assert(C % 2 == 0, "rows are read in aligned pairs");
-    const __m256d r02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(rows[0] + C)),
-                                             _mm_load_pd(rows[2] + C), 1);
-    const __m256d r13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(rows[1] + C)),
-                                             _mm_load_pd(rows[3] + C), 1);
+    const __m256d r02 =
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(rows[0] + C)), _mm_load_pd(rows[2] + C), 1);
+    const __m256d r13 =
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(rows[1] + C)), _mm_load_pd(rows[3] + C), 1);
     return {_mm256_unpacklo_pd(r02, r13), _mm256_unpackhi_pd(r02, r13)};
 }
 
@@ -42,13 +42,13 @@ inline __m256d erf4(__m256d x) {
     const double* rows[4] = {kTable[_mm_cvtsi128_si32(index)], kTable[_mm_extract_epi32(index, 1)],
                              kTable[_mm_extract_epi32(index, 2)], kTable[_mm_extract_epi32(index, 3)]};
 
-    const Columns mh = columnPair<0>(rows);    // M, H
-    const Columns sc0 = columnPair<2>(rows);   // S, C0
-    const Columns c12 = columnPair<4>(rows);   // C1, C2
-    const Columns c34 = columnPair<6>(rows);   // C3, C4
-    const Columns c56 = columnPair<8>(rows);   // C5, C6
-    const Columns c78 = columnPair<10>(rows);  // C7, C8
-    const Columns c910 = columnPair<12>(rows); // C9, C10
+    const Columns mh = columnPair<0>(rows);     // M, H
+    const Columns sc0 = columnPair<2>(rows);    // S, C0
+    const Columns c12 = columnPair<4>(rows);    // C1, C2
+    const Columns c34 = columnPair<6>(rows);    // C3, C4
+    const Columns c56 = columnPair<8>(rows);    // C5, C6
+    const Columns c78 = columnPair<10>(rows);   // C7, C8
+    const Columns c910 = columnPair<12>(rows);  // C9, C10
 
     const __m256d t = _mm256_sub_pd(a, mh.even);
     // polynomial() of erf.h

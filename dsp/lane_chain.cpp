@@ -71,8 +71,8 @@ enum class LentVu { none, sse2, avx };
 
 // The levels of a run's n frames, with the feed-forward sums of a lent VU filter.
 template <LentVu vuPath, typename Taps>
-void meterLevels(const MeterFeed& meter, const VuBallistics* vu, __m128d& previous, const Taps& taps, std::int32_t n,
-                 MeterRun& run) {
+void meterLevels(const MeterFeed& meter, const VuBallistics* vu, __m128d& previous, const Taps& taps,
+                 std::int32_t n, MeterRun& run) {
 #if defined(FERROX_LANE_AVX)
     if constexpr (vuPath == LentVu::avx) {
         levelRunAvx(meter, *vu, previous, run, n, taps);
@@ -216,7 +216,8 @@ inline void meterRun(MeterFeed& meter, VuBallistics* vu, MeterRun& run, double& 
 // through addSamples after it), and the last run's at the end.
 template <MeterTaps taps, bool hissOn, LentVu vuPath, typename Sample>
 void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
-             Sample* const* outputs, std::int32_t frames, MeterFeed* meter, VuBallistics* vu, Saturation saturate) {
+             Sample* const* outputs, std::int32_t frames, MeterFeed* meter, VuBallistics* vu,
+             Saturation saturate) {
     constexpr bool metering = taps != MeterTaps::none;
     constexpr bool withVu = vuPath != LentVu::none;
     ShelfLanes recordLow(sections.recordLow);
@@ -259,7 +260,8 @@ void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& g
         // The output values metered are the doubles before any conversion to the host's samples: for
         // 32-bit outputs they are kept in run.
         constexpr bool keep = taps == MeterTaps::output && !std::is_same_v<Sample, double>;
-        reproduceSide<keep>(reproduceLow, reproduceHigh, gains, run, outputs[0] + start, outputs[1] + start, n);
+        reproduceSide<keep>(reproduceLow, reproduceHigh, gains, run, outputs[0] + start, outputs[1] + start,
+                            n);
         if constexpr (keep) meterLevels<vuPath>(*meter, vu, previousLevels, InterleavedTaps{run}, n, current);
         if constexpr (taps == MeterTaps::output && !keep) {
             const PlanarTaps<Sample> written{outputs[0] + start, outputs[1] + start};
@@ -292,15 +294,17 @@ void runRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& g
 
 // With a meter that lends its ballistics filter, the chain steps it; otherwise the meter gets levels.
 template <MeterTaps taps, bool hissOn, typename Sample>
-void runWithMeter(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
-                  Sample* const* outputs, std::int32_t frames, MeterFeed* meter, LaneWidth width) {
+void runWithMeter(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains,
+                  Sample* const* inputs, Sample* const* outputs, std::int32_t frames, MeterFeed* meter,
+                  LaneWidth width) {
     const Saturation saturate = width == LaneWidth::widest ? erfArray : erf_detail::erfArrayBaseline;
     if constexpr (taps != MeterTaps::none) {
         if (VuBallistics* vu = meter->vuMeter->beginBallistics()) {
 #if defined(FERROX_LANE_AVX)
             // __builtin_cpu_supports only tests a word that libgcc fills in at start-up
             if (width == LaneWidth::widest && __builtin_cpu_supports("avx")) {
-                runRuns<taps, hissOn, LentVu::avx>(sections, hiss, gains, inputs, outputs, frames, meter, vu, saturate);
+                runRuns<taps, hissOn, LentVu::avx>(sections, hiss, gains, inputs, outputs, frames, meter, vu,
+                                                   saturate);
             } else
 #endif
             {
@@ -311,14 +315,16 @@ void runWithMeter(ChannelSections& sections, std::uint32_t& hiss, const BlockGai
             return;
         }
     }
-    runRuns<taps, hissOn, LentVu::none>(sections, hiss, gains, inputs, outputs, frames, meter, nullptr, saturate);
+    runRuns<taps, hissOn, LentVu::none>(sections, hiss, gains, inputs, outputs, frames, meter, nullptr,
+                                        saturate);
 }
 
 }  // namespace
 
 template <MeterTaps taps, typename Sample>
-void runLaneChain(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
-                  Sample* const* outputs, std::int32_t frames, MeterFeed* meter, LaneWidth width) {
+void runLaneChain(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains,
+                  Sample* const* inputs, Sample* const* outputs, std::int32_t frames, MeterFeed* meter,
+                  LaneWidth width) {
     if (gains.hissOn) {
         runWithMeter<taps, true>(sections, hiss, gains, inputs, outputs, frames, meter, width);
     } else {
@@ -335,8 +341,9 @@ void runLaneChain(ChannelSections& sections, std::uint32_t& hiss, const BlockGai
 namespace ferrox {
 
 template <MeterTaps taps, typename Sample>
-void runLaneChain(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
-                  Sample* const* outputs, std::int32_t frames, MeterFeed* meter, LaneWidth) {
+void runLaneChain(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains,
+                  Sample* const* inputs, Sample* const* outputs, std::int32_t frames, MeterFeed* meter,
+                  LaneWidth) {
     runScalarChain<taps>(sections, hiss, gains, inputs, outputs, frames, meter);
 }
 
@@ -346,9 +353,10 @@ void runLaneChain(ChannelSections& sections, std::uint32_t& hiss, const BlockGai
 
 namespace ferrox {
 
-#define FERROX_LANE_CHAIN(taps, Sample)                                                                          \
-    template void runLaneChain<taps, Sample>(ChannelSections&, std::uint32_t&, const BlockGains&, Sample* const*, \
-                                             Sample* const*, std::int32_t, MeterFeed*, LaneWidth);
+#define FERROX_LANE_CHAIN(taps, Sample)                                                                \
+    template void runLaneChain<taps, Sample>(ChannelSections&, std::uint32_t&, const BlockGains&,      \
+                                             Sample* const*, Sample* const*, std::int32_t, MeterFeed*, \
+                                             LaneWidth);
 FERROX_LANE_CHAIN(MeterTaps::none, float)
 FERROX_LANE_CHAIN(MeterTaps::input, float)
 FERROX_LANE_CHAIN(MeterTaps::output, float)

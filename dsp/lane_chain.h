@@ -24,7 +24,8 @@ enum class LaneWidth { sse2, widest };
 
 // Same contract as runScalarChain.
 template <MeterTaps taps, typename Sample>
-void runLaneChain(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
-                  Sample* const* outputs, std::int32_t frames, MeterFeed* meter, LaneWidth width);
+void runLaneChain(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains,
+                  Sample* const* inputs, Sample* const* outputs, std::int32_t frames, MeterFeed* meter,
+                  LaneWidth width);
 
 }  // namespace ferrox

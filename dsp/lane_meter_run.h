@@ -93,8 +93,8 @@ inline double largerLane(__m128d highest) {
 // depend on the order of comparison, and two partial maxima keep the comparisons from forming one
 // chain.
 template <bool withVu, typename Taps>
-void levelRun(const MeterFeed& meter, const VuBallistics* vu, __m128d& previous, MeterRun& run, std::int32_t from,
-              std::int32_t n, const Taps& taps) {
+void levelRun(const MeterFeed& meter, const VuBallistics* vu, __m128d& previous, MeterRun& run,
+              std::int32_t from, std::int32_t n, const Taps& taps) {
     const bool mono = meter.monoMetering.load(std::memory_order_relaxed);
     const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7fffffffffffffff));
     const __m128d half = _mm_set1_pd(0.5);
@@ -165,8 +165,10 @@ FERROX_AVX_FUNCTION inline void loadFour(const PlanarTaps<float>& taps, std::int
 FERROX_AVX_FUNCTION inline void loadFour(const InterleavedTaps& taps, std::int32_t i, __m256d& lefts,
                                          __m256d& rights) {
     const double* f = taps.frames + 2 * i;
-    const __m256d frames02 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(f)), _mm_load_pd(f + 4), 1);
-    const __m256d frames13 = _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(f + 2)), _mm_load_pd(f + 6), 1);
+    const __m256d frames02 =
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(f)), _mm_load_pd(f + 4), 1);
+    const __m256d frames13 =
+        _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_load_pd(f + 2)), _mm_load_pd(f + 6), 1);
     lefts = _mm256_unpacklo_pd(frames02, frames13);
     rights = _mm256_unpackhi_pd(frames02, frames13);
 }
@@ -195,8 +197,8 @@ FERROX_AVX_FUNCTION void levelRunAvx(const MeterFeed& meter, const VuBallistics&
         highest = _mm256_max_pd(v, highest);
         const __m256d x2 = _mm256_permute2f128_pd(prev, v, 0x21);  // prev's upper half, v's lower
         const __m256d x1 = _mm256_shuffle_pd(x2, v, 0x5);          // each frame's level before
-        const __m256d sums = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(b0, v), _mm256_mul_pd(b1, x1)),
-                                           _mm256_mul_pd(b2, x2));
+        const __m256d sums =
+            _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(b0, v), _mm256_mul_pd(b1, x1)), _mm256_mul_pd(b2, x2));
         _mm256_storeu_pd(run.feedForward + i, sums);
         prev = v;
     }
@@ -211,8 +213,9 @@ FERROX_AVX_FUNCTION void levelRunAvx(const MeterFeed& meter, const VuBallistics&
 // The feedback half of the VU filter's steps, y = (ff - a1 y1) - a2 y2, for the feed-forward sums of
 // a run.
 class VuFeedback {
-public:
-    explicit VuFeedback(VuBallistics& vu) : vu_(vu), a1_(vu.a1), a2_(vu.a2), y1_(vu.y1), y2_(vu.y2), y3_(vu.y3) {}
+  public:
+    explicit VuFeedback(VuBallistics& vu)
+        : vu_(vu), a1_(vu.a1), a2_(vu.a2), y1_(vu.y1), y2_(vu.y2), y3_(vu.y3) {}
     ~VuFeedback() {
         vu_.y1 = y1_;
         vu_.y2 = y2_;
@@ -228,7 +231,7 @@ public:
         y1_ = y;
     }
 
-private:
+  private:
     VuBallistics& vu_;
     const double a1_, a2_;
     double y1_, y2_, y3_;

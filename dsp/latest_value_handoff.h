@@ -31,7 +31,7 @@ class LatestValueHandOff {
     static_assert(std::is_trivially_copyable_v<T>);
     static_assert(SlotCount >= 2 && SlotCount <= 256);
 
-public:
+  public:
     // Take before reading the inputs of the computation; tickets start at 1.
     UpdateTicket takeTicket() { return nextTicket_.fetch_add(1, std::memory_order_seq_cst) + 1; }
 
@@ -78,7 +78,7 @@ public:
         return false;
     }
 
-private:
+  private:
     static constexpr std::size_t wordCount = (sizeof(T) + 7) / 8;
     using Words = std::array<std::uint64_t, wordCount>;
 
@@ -102,7 +102,8 @@ private:
                 const std::uint64_t newest = latest_.load(std::memory_order_seq_cst);
                 if (newest != 0 && slotOf(newest) == i && ticketOf(newest) == (stamp >> 1)) continue;
                 const std::uint64_t writing = (ticket << 1) | 1u;
-                if (!slots_[i].stamp.compare_exchange_strong(stamp, writing, std::memory_order_seq_cst)) continue;
+                if (!slots_[i].stamp.compare_exchange_strong(stamp, writing, std::memory_order_seq_cst))
+                    continue;
                 const std::uint64_t after = latest_.load(std::memory_order_seq_cst);
                 if (after != 0 && slotOf(after) == i && ticketOf(after) == (stamp >> 1)) {
                     slots_[i].stamp.store(stamp, std::memory_order_seq_cst);  // nothing written yet

@@ -26,7 +26,7 @@ struct VuBallistics {
 };
 
 class VuMeterInput {
-public:
+  public:
     virtual void addSample(double level) = 0;
     // The levels of `count` consecutive frames, oldest first; nothing when count <= 0. The processor
     // hands over a run of frames at a time, so a meter with a recursive filter can keep its history
@@ -42,7 +42,7 @@ public:
     virtual VuBallistics* beginBallistics() { return nullptr; }
     virtual void endBallistics() {}
 
-protected:
+  protected:
     ~VuMeterInput() = default;
 };
 

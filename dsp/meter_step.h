@@ -17,7 +17,7 @@ constexpr std::int32_t meterBatchFrames = 32;
 
 inline double meterLevel(const MeterFeed& meter, double left, double right) {
     return meter.monoMetering.load(std::memory_order_relaxed) ? std::fabs(left)
-                                                               : (std::fabs(right) + std::fabs(left)) * 0.5;
+                                                              : (std::fabs(right) + std::fabs(left)) * 0.5;
 }
 
 // `meter` has its targets (the caller checked controlsReady and the pointers for the block).

@@ -35,7 +35,7 @@ struct ShelfLanes {
     __m128d lowShelf(__m128d x) { return add(mul(add(allpass(x), x), halfGain), x); }
     __m128d highShelf(__m128d x) { return add(mul(sub(x, allpass(x)), halfGain), x); }
 
-private:
+  private:
     __m128d allpass(__m128d x) {
         const __m128d v = sub(x, mul(apCoeff, apState));
         const __m128d a = add(mul(apCoeff, v), apState);

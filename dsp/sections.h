@@ -62,7 +62,7 @@ struct ShelfSection {
     }
     void clearState() { apState = 0.0; }
 
-private:
+  private:
     double allpass(double x) {
         const double v = x - apCoeff * apState;
         const double a = apCoeff * v + apState;

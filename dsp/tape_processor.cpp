@@ -47,7 +47,8 @@ void TapeProcessor::updateHeadBump(const HeadBumpSettings& settings, float sampl
     updateHeadBump(settings, sampleRate, takeHeadBumpTicket());
 }
 
-void TapeProcessor::updateEqualiser(const EqualiserSettings& settings, float sampleRate, UpdateTicket ticket) {
+void TapeProcessor::updateEqualiser(const EqualiserSettings& settings, float sampleRate,
+                                    UpdateTicket ticket) {
     equaliserHandOff_.publish(ticket, computeEqualiser(settings, usableSampleRate(sampleRate)));
 }
 
@@ -105,8 +106,8 @@ void TapeProcessor::clearNonFiniteStates() {
         if (!allFinite({hp.x1, hp.y1})) hp.clearState();
         PeakingBiquad& pk = sections_.bumpPeak[ch];
         if (!allFinite({pk.x1, pk.x2, pk.y1, pk.y2})) pk.clearState();
-        for (ShelfSection* s : {&sections_.recordLow[ch], &sections_.recordHigh[ch], &sections_.reproduceLow[ch],
-                                &sections_.reproduceHigh[ch]}) {
+        for (ShelfSection* s : {&sections_.recordLow[ch], &sections_.recordHigh[ch],
+                                &sections_.reproduceLow[ch], &sections_.reproduceHigh[ch]}) {
             if (!allFinite({s->apState})) s->clearState();
         }
     }
@@ -123,8 +124,8 @@ void TapeProcessor::processDoubleReplacing(double** inputs, double** outputs, st
 }
 
 template <typename Sample>
-void TapeProcessor::process(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings,
-                            MeterFeed* meter) {
+void TapeProcessor::process(Sample** inputs, Sample** outputs, std::int32_t frames,
+                            const BlockSettings& settings, MeterFeed* meter) {
     if (frames <= 0) return;
     [[maybe_unused]] const ScopedDenormalFlush flush;
     applyPendingUpdates();
@@ -149,8 +150,8 @@ void TapeProcessor::process(Sample** inputs, Sample** outputs, std::int32_t fram
 }
 
 template <MeterTaps taps, typename Sample>
-void TapeProcessor::runFrames(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings,
-                              MeterFeed* meter) {
+void TapeProcessor::runFrames(Sample** inputs, Sample** outputs, std::int32_t frames,
+                              const BlockSettings& settings, MeterFeed* meter) {
     const BlockGains gains = blockGains(settings);
     std::uint32_t hiss = hissState_.load(std::memory_order_relaxed);
     if (path_ == Path::scalar) {

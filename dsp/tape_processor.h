@@ -16,7 +16,7 @@
 namespace ferrox {
 
 class TapeProcessor {
-public:
+  public:
     explicit TapeProcessor(std::uint32_t hissSeed);
 
     // Audio thread. frames <= 0 does nothing; inputs may alias outputs. With a non-null meter the
@@ -54,7 +54,7 @@ public:
     void setPath(Path path) { path_ = path; }
     Path path() const { return path_; }
 
-private:
+  private:
     template <typename Sample>
     void process(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings,
                  MeterFeed* meter);

@@ -9,7 +9,7 @@
 namespace ferrox {
 
 class Arguments {
-public:
+  public:
     // valueOptions and flags are option names without the leading "--".
     Arguments(int argc, char** argv, const std::vector<std::string>& valueOptions,
               const std::vector<std::string>& flags);
@@ -24,7 +24,7 @@ public:
     // Every value given for the option, in command-line order.
     std::vector<std::string> values(const std::string& name) const;
 
-private:
+  private:
     std::vector<std::string> positional_;
     std::multimap<std::string, std::string> options_;
 };

@@ -10,7 +10,7 @@
 namespace ferrox {
 
 class AudioReader {
-public:
+  public:
     // Throws HostError if the file cannot be opened as audio.
     explicit AudioReader(const std::string& path);
     ~AudioReader();
@@ -28,7 +28,7 @@ public:
     std::int64_t read(float* interleaved, std::int64_t frames);
     std::int64_t read(double* interleaved, std::int64_t frames);
 
-private:
+  private:
     void check();
     std::string path_;
     SF_INFO info_{};
@@ -36,11 +36,12 @@ private:
 };
 
 class AudioWriter {
-public:
+  public:
     // Writes the file at `path`, naming it `shownName` in errors (the user's name for a temporary
     // file). Throws HostError if the file cannot be created in that format. Integer encodings clip
     // samples beyond full scale instead of wrapping.
-    AudioWriter(const std::string& path, const std::string& shownName, int format, int channels, int sampleRate);
+    AudioWriter(const std::string& path, const std::string& shownName, int format, int channels,
+                int sampleRate);
     ~AudioWriter();
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;
@@ -50,7 +51,7 @@ public:
     // Flushes and closes; throws HostError if that fails.
     void close();
 
-private:
+  private:
     std::string path_;
     SNDFILE* file_ = nullptr;
 };

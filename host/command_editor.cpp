@@ -23,7 +23,6 @@
 #include "host/plugin.h"
 #include "host/process_buffers.h"
 
-
 // The PNG writer of libstb-dev, header-only (the Windows builds see a copy of just this header).
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION

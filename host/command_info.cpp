@@ -20,9 +20,9 @@ std::string fourCharacters(VstInt32 id) {
 }
 
 std::string categoryName(VstIntPtr category) {
-    static const char* const names[] = {"unknown", "effect",  "synth",       "analysis",
-                                        "mastering", "spatializer", "room effect", "surround effect",
-                                        "restoration", "offline process", "shell", "generator"};
+    static const char* const names[] = {"unknown",     "effect",          "synth",       "analysis",
+                                        "mastering",   "spatializer",     "room effect", "surround effect",
+                                        "restoration", "offline process", "shell",       "generator"};
     if (category >= 0 && category < static_cast<VstIntPtr>(sizeof names / sizeof names[0])) {
         return names[category];
     }
@@ -33,12 +33,10 @@ std::string flagNames(VstInt32 flags) {
     static const struct {
         VstInt32 bit;
         const char* name;
-    } known[] = {{effFlagsHasEditor, "HasEditor"},
-                 {effFlagsCanReplacing, "CanReplacing"},
-                 {effFlagsProgramChunks, "ProgramChunks"},
-                 {effFlagsIsSynth, "IsSynth"},
-                 {effFlagsNoSoundInStop, "NoSoundInStop"},
-                 {effFlagsCanDoubleReplacing, "CanDoubleReplacing"}};
+    } known[] = {
+        {effFlagsHasEditor, "HasEditor"},         {effFlagsCanReplacing, "CanReplacing"},
+        {effFlagsProgramChunks, "ProgramChunks"}, {effFlagsIsSynth, "IsSynth"},
+        {effFlagsNoSoundInStop, "NoSoundInStop"}, {effFlagsCanDoubleReplacing, "CanDoubleReplacing"}};
     std::string text;
     VstInt32 rest = flags;
     for (const auto& flag : known) {
@@ -49,7 +47,8 @@ std::string flagNames(VstInt32 flags) {
     }
     if (rest != 0) {
         char other[32];
-        std::snprintf(other, sizeof other, "%sother 0x%X", text.empty() ? "" : " ", static_cast<unsigned>(rest));
+        std::snprintf(other, sizeof other, "%sother 0x%X", text.empty() ? "" : " ",
+                      static_cast<unsigned>(rest));
         text += other;
     }
     return text.empty() ? "none" : text;
@@ -72,7 +71,8 @@ int runInfo(int argc, char** argv) {
     std::printf("unique ID       '%s' (0x%08X)\n", fourCharacters(e.uniqueID).c_str(),
                 static_cast<unsigned>(e.uniqueID));
     const VstIntPtr category = plugin.dispatch(effGetPlugCategory);
-    std::printf("category        %s (%lld)\n", categoryName(category).c_str(), static_cast<long long>(category));
+    std::printf("category        %s (%lld)\n", categoryName(category).c_str(),
+                static_cast<long long>(category));
     std::printf("flags           0x%X: %s\n", static_cast<unsigned>(e.flags), flagNames(e.flags).c_str());
     std::printf("inputs          %d\n", e.numInputs);
     std::printf("outputs         %d\n", e.numOutputs);

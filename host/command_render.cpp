@@ -36,7 +36,7 @@ struct RenderOptions {
 
 // Removes the temporary output unless the render got as far as renaming it.
 class TemporaryFile {
-public:
+  public:
     explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
     ~TemporaryFile() {
         std::error_code ec;
@@ -50,7 +50,7 @@ public:
         path_.clear();
     }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -39,9 +39,9 @@ EditorWindow::EditorWindow(const std::string& title, int width, int height)
     n.display = XOpenDisplay(nullptr);
     if (n.display == nullptr) throw HostError("cannot open the X display (is DISPLAY set?)");
     const int screen = DefaultScreen(n.display);
-    n.window = XCreateSimpleWindow(n.display, RootWindow(n.display, screen), 0, 0, static_cast<unsigned>(width),
-                                   static_cast<unsigned>(height), 0, BlackPixel(n.display, screen),
-                                   BlackPixel(n.display, screen));
+    n.window = XCreateSimpleWindow(n.display, RootWindow(n.display, screen), 0, 0,
+                                   static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                   BlackPixel(n.display, screen), BlackPixel(n.display, screen));
     XStoreName(n.display, n.window, title.c_str());
     if (XSizeHints* hints = XAllocSizeHints()) {
         hints->flags = PMinSize | PMaxSize;

@@ -30,8 +30,8 @@ void add(const HostEvent& event) {
 
 }  // namespace
 
-VstIntPtr VSTCALLBACK hostCallback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 index,
-                                   VstIntPtr /*value*/, void* /*ptr*/, float opt) {
+VstIntPtr VSTCALLBACK hostCallback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/,
+                                   void* /*ptr*/, float opt) {
     switch (opcode) {
         case audioMasterVersion:
             return kVstVersion;

@@ -8,13 +8,13 @@
 namespace ferrox {
 
 class HostError : public std::runtime_error {
-public:
+  public:
     explicit HostError(const std::string& message) : std::runtime_error(message) {}
 };
 
 // A wrong command line: main adds the usage hint and exits with 2 instead of 1.
 class UsageError : public HostError {
-public:
+  public:
     explicit UsageError(const std::string& message) : HostError(message) {}
 };
 

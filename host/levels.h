@@ -7,14 +7,14 @@
 namespace ferrox {
 
 class LevelMeter {
-public:
+  public:
     void add(double sample);
     double peak() const { return peak_; }
     double rms() const;
     // "peak -6.02 dBFS  rms -9.03 dBFS"; silence shows as "-inf".
     std::string describe() const;
 
-private:
+  private:
     double peak_ = 0.0;
     double sumOfSquares_ = 0.0;
     std::uint64_t count_ = 0;

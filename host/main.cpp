@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
     }
 #if !FERROX_HOST_HAS_RENDER
     if (name == "render") {
-        std::fprintf(stderr, "ferrox-host: render is not available in this build (built without libsndfile)\n");
+        std::fprintf(stderr,
+                     "ferrox-host: render is not available in this build (built without libsndfile)\n");
         return 2;
     }
 #endif

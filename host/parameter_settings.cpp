@@ -12,7 +12,8 @@ namespace {
 bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
         }
     }
@@ -41,8 +42,8 @@ std::vector<ParameterSetting> resolveSettings(Plugin& plugin, const std::vector<
         if (index < 0) {
             std::string known;
             for (const std::string& n : names) known += (known.empty() ? "" : ", ") + n;
-            throw HostError("unknown parameter '" + name + "'; the parameters are: " +
-                            (known.empty() ? "(none)" : known));
+            throw HostError("unknown parameter '" + name +
+                            "'; the parameters are: " + (known.empty() ? "(none)" : known));
         }
         resolved.push_back({index, static_cast<float>(value)});
     }

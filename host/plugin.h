@@ -11,7 +11,7 @@
 namespace ferrox {
 
 class Plugin {
-public:
+  public:
     // Throws HostError with one line naming `path` if the file is missing, is not a library, has no
     // entry, returns no effect or returns a record that is not a VST 2.4 effect.
     explicit Plugin(const std::string& path);
@@ -39,7 +39,7 @@ public:
 
     bool hasFlag(VstInt32 flag) const { return (effect_->flags & flag) != 0; }
 
-private:
+  private:
     std::string path_;
     PluginLibrary library_;  // declared before the effect: unloaded only after the effect is closed
     AEffect* effect_ = nullptr;

@@ -11,7 +11,7 @@ namespace ferrox {
 using PluginEntry = AEffect*(VSTCALLBACK*)(audioMasterCallback host);
 
 class PluginLibrary {
-public:
+  public:
     PluginLibrary() = default;
     ~PluginLibrary();
     PluginLibrary(const PluginLibrary&) = delete;
@@ -23,7 +23,7 @@ public:
     PluginEntry entry() const;
     void close();
 
-private:
+  private:
     void* handle_ = nullptr;
 };
 

@@ -14,10 +14,11 @@ namespace ferrox {
 
 template <typename Sample>
 class ProcessBuffers {
-public:
+  public:
     ProcessBuffers(const AEffect& effect, int blockFrames)
         : inputs_(channelCount(effect.numInputs), std::vector<Sample>(static_cast<std::size_t>(blockFrames))),
-          outputs_(channelCount(effect.numOutputs), std::vector<Sample>(static_cast<std::size_t>(blockFrames))) {
+          outputs_(channelCount(effect.numOutputs),
+                   std::vector<Sample>(static_cast<std::size_t>(blockFrames))) {
         for (auto& channel : inputs_) inputPointers_.push_back(channel.data());
         for (auto& channel : outputs_) outputPointers_.push_back(channel.data());
     }
@@ -53,7 +54,7 @@ public:
     Sample** inputs() { return inputPointers_.data(); }
     Sample** outputs() { return outputPointers_.data(); }
 
-private:
+  private:
     static std::size_t channelCount(VstInt32 declared) {
         return static_cast<std::size_t>(declared < 2 ? 2 : declared);
     }

@@ -7,14 +7,14 @@
 namespace ferrox {
 
 class ProgressBar {
-public:
+  public:
     // total = 0 (length unknown) draws nothing.
     explicit ProgressBar(std::uint64_t total);
     ~ProgressBar();
     void update(std::uint64_t done);
     void finish();
 
-private:
+  private:
     std::uint64_t total_;
     bool enabled_;
     int shownPercent_ = -1;

@@ -10,7 +10,7 @@
 #include "shell/parameter_record.h"
 
 class FerroxFX : public AudioEffectX {
-public:
+  public:
     FerroxFX(audioMasterCallback audioMaster, std::uint16_t paramCount);
     ~FerroxFX() override;
 
@@ -33,7 +33,7 @@ public:
     // True while the host has arranged one input and one output channel.
     bool isMonoMetering() const { return monoMetering.load(std::memory_order_relaxed); }
 
-protected:
+  protected:
     // Called after a new sample rate is stored.
     virtual void sampleRateChanged(float /*sampleRate*/) {}
     // Called after params[index] holds a new value; index is always inside the store.
@@ -47,7 +47,7 @@ protected:
     std::uint16_t paramCount;
     std::atomic<bool> monoMetering{false};
 
-private:
+  private:
     bool inRange(VstInt32 index) const { return index >= 0 && index < paramCount; }
     // Limits the value to 0..1, stores it, runs the hook and tells the editor. A not-a-number is
     // never stored: it changes nothing and calls nothing.

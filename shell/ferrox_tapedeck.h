@@ -13,7 +13,7 @@ class FerroxTapedeckGUI;
 }
 
 class FerroxTapedeck : public FerroxFX {
-public:
+  public:
     explicit FerroxTapedeck(audioMasterCallback audioMaster);
     ~FerroxTapedeck() override;
 
@@ -29,7 +29,7 @@ public:
     // The channel processor, for inspection while no block runs.
     const ferrox::TapeProcessor& tapeProcessor() const { return processor; }
 
-protected:
+  protected:
     void sampleRateChanged(float sampleRate) override;
     void parameterChanged(VstInt32 index, float value) override;
 
@@ -37,7 +37,7 @@ protected:
     void updateEqualiser();
     void updateHeadBump();
 
-private:
+  private:
     ferrox::BlockSettings blockSettings() const;
     // The editor's meter feed with the current metering mode, or null in the plain edition.
     ferrox::MeterFeed* meterFeed();

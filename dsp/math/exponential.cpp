@@ -12,12 +12,12 @@ namespace math_detail {
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-constexpr double kExpOverflow = 709.79;     // exp rounds to Inf a little below (709.7827)
-constexpr double kExpUnderflow = -745.2;    // exp rounds to 0 a little above (-745.1332)
-constexpr double kSinhOverflow = 710.48;    // sinh rounds to Inf a little below (710.4758)
-constexpr double kSinhSeries = 1.0;         // below: the odd polynomial
-constexpr double kSinhBothTerms = 40.0;     // from here exp(-x) is below 2^-115 of exp(x)
-constexpr double kSinhTiny = 0x1p-28;       // below: sinh(x) rounds to x
+constexpr double kExpOverflow = 709.79;   // exp rounds to Inf a little below (709.7827)
+constexpr double kExpUnderflow = -745.2;  // exp rounds to 0 a little above (-745.1332)
+constexpr double kSinhOverflow = 710.48;  // sinh rounds to Inf a little below (710.4758)
+constexpr double kSinhSeries = 1.0;       // below: the odd polynomial
+constexpr double kSinhBothTerms = 40.0;   // from here exp(-x) is below 2^-115 of exp(x)
+constexpr double kSinhTiny = 0x1p-28;     // below: sinh(x) rounds to x
 
 // exp(x) = (hi + lo) * 2^exponent, hi + lo within 2^-60 of it relatively; hi in [0.99, 2.01).
 // For kExpUnderflow <= x <= kSinhOverflow.

@@ -7,23 +7,29 @@
 namespace ferrox::math_detail {
 
 constexpr double kExpInvLn2N = 0x1.71547652b82fep+7;  // 128/ln2
-constexpr double kExpLn2NHi = 0x1.62e42fef80000p-8;  // ln2/128, leading 35 bits
+constexpr double kExpLn2NHi = 0x1.62e42fef80000p-8;   // ln2/128, leading 35 bits
 constexpr double kExpLn2NLo = 0x1.1cf79abc9e3b4p-43;  // ln2/128 - kExpLn2NHi
-constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;  // 2/pi
-constexpr double kHalfPi1 = 0x1.921fb54400000p+0;  // pi/2, leading 33 bits
-constexpr double kHalfPi2 = 0x1.0b4611a600000p-34;  // the next 33 bits
-constexpr double kHalfPi3 = 0x1.3198a2e037073p-69;  // pi/2 - kHalfPi1 - kHalfPi2
-constexpr double kHalfPiHi = 0x1.921fb54442d18p+0;  // pi/2 rounded
-constexpr double kHalfPiLo = 0x1.1a62633145c07p-54;  // pi/2 - kHalfPiHi
+constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;   // 2/pi
+constexpr double kHalfPi1 = 0x1.921fb54400000p+0;     // pi/2, leading 33 bits
+constexpr double kHalfPi2 = 0x1.0b4611a600000p-34;    // the next 33 bits
+constexpr double kHalfPi3 = 0x1.3198a2e037073p-69;    // pi/2 - kHalfPi1 - kHalfPi2
+constexpr double kHalfPiHi = 0x1.921fb54442d18p+0;    // pi/2 rounded
+constexpr double kHalfPiLo = 0x1.1a62633145c07p-54;   // pi/2 - kHalfPiHi
 
 // exp(r) = 1 + r + r^2 Q(r), |r| <= ln2/256
-constexpr double kExpQ[5] = {0x1.0000000000000p-1, 0x1.55555555554d8p-3, 0x1.55555555554fep-5, 0x1.1111150db60d5p-7, 0x1.6c16c5e18d273p-10};
+constexpr double kExpQ[5] = {0x1.0000000000000p-1, 0x1.55555555554d8p-3, 0x1.55555555554fep-5,
+                             0x1.1111150db60d5p-7, 0x1.6c16c5e18d273p-10};
 // sin(r) = r + r z S(z), z = r^2, |r| <= pi/4
-constexpr double kSinS[7] = {-0x1.5555555555555p-3, 0x1.111111111101fp-7, -0x1.a01a019fe8dc5p-13, 0x1.71de3a10d6808p-19, -0x1.ae63f90709ef2p-26, 0x1.60e694a9b66dap-33, -0x1.8dc40a95e2836p-41};
+constexpr double kSinS[7] = {-0x1.5555555555555p-3, 0x1.111111111101fp-7,   -0x1.a01a019fe8dc5p-13,
+                             0x1.71de3a10d6808p-19, -0x1.ae63f90709ef2p-26, 0x1.60e694a9b66dap-33,
+                             -0x1.8dc40a95e2836p-41};
 // cos(r) = 1 - z/2 + z^2 C(z), |r| <= pi/4
-constexpr double kCosC[6] = {0x1.5555555555555p-5, -0x1.6c16c16c168c8p-10, 0x1.a01a019f3790bp-16, -0x1.27e4fa01e1d62p-22, 0x1.1eeb56a7fb651p-29, -0x1.90729ceec5ef3p-37};
+constexpr double kCosC[6] = {0x1.5555555555555p-5,   -0x1.6c16c16c168c8p-10, 0x1.a01a019f3790bp-16,
+                             -0x1.27e4fa01e1d62p-22, 0x1.1eeb56a7fb651p-29,  -0x1.90729ceec5ef3p-37};
 // sinh(x) = x + x z H(z), |x| < 1
-constexpr double kSinhH[7] = {0x1.5555555555555p-3, 0x1.1111111111198p-7, 0x1.a01a01a00b9c1p-13, 0x1.71de3a5e9b932p-19, 0x1.ae645336d9984p-26, 0x1.612234645d756p-33, 0x1.b260b131dcbc5p-41};
+constexpr double kSinhH[7] = {0x1.5555555555555p-3,  0x1.1111111111198p-7,  0x1.a01a01a00b9c1p-13,
+                              0x1.71de3a5e9b932p-19, 0x1.ae645336d9984p-26, 0x1.612234645d756p-33,
+                              0x1.b260b131dcbc5p-41};
 
 // 2^(j/128) = hi + lo, j = 0..127
 constexpr double kExp2Table[128][2] = {
@@ -159,13 +165,11 @@ constexpr double kExp2Table[128][2] = {
 
 // 2/pi in 32-bit limbs, most significant first: limb i has the weights 2^-(32i+1) .. 2^-(32i+32)
 constexpr unsigned kTwoOverPiLimbs[40] = {
-    0xa2f9836eu, 0x4e441529u, 0xfc2757d1u, 0xf534ddc0u, 0xdb629599u, 0x3c439041u,
-    0xfe5163abu, 0xdebbc561u, 0xb7246e3au, 0x424dd2e0u, 0x06492eeau, 0x09d1921cu,
-    0xfe1deb1cu, 0xb129a73eu, 0xe88235f5u, 0x2ebb4484u, 0xe99c7026u, 0xb45f7e41u,
-    0x3991d639u, 0x835339f4u, 0x9c845f8bu, 0xbdf9283bu, 0x1ff897ffu, 0xde05980fu,
-    0xef2f118bu, 0x5a0a6d1fu, 0x6d367ecfu, 0x27cb09b7u, 0x4f463f66u, 0x9e5fea2du,
-    0x7527bac7u, 0xebe5f17bu, 0x3d0739f7u, 0x8a5292eau, 0x6bfb5fb1u, 0x1f8d5d08u,
-    0x56033046u, 0xfc7b6babu, 0xf0cfbc20u, 0x9af4361du,
+    0xa2f9836eu, 0x4e441529u, 0xfc2757d1u, 0xf534ddc0u, 0xdb629599u, 0x3c439041u, 0xfe5163abu, 0xdebbc561u,
+    0xb7246e3au, 0x424dd2e0u, 0x06492eeau, 0x09d1921cu, 0xfe1deb1cu, 0xb129a73eu, 0xe88235f5u, 0x2ebb4484u,
+    0xe99c7026u, 0xb45f7e41u, 0x3991d639u, 0x835339f4u, 0x9c845f8bu, 0xbdf9283bu, 0x1ff897ffu, 0xde05980fu,
+    0xef2f118bu, 0x5a0a6d1fu, 0x6d367ecfu, 0x27cb09b7u, 0x4f463f66u, 0x9e5fea2du, 0x7527bac7u, 0xebe5f17bu,
+    0x3d0739f7u, 0x8a5292eau, 0x6bfb5fb1u, 0x1f8d5d08u, 0x56033046u, 0xfc7b6babu, 0xf0cfbc20u, 0x9af4361du,
 };
 
 }  // namespace ferrox::math_detail

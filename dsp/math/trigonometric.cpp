@@ -129,7 +129,8 @@ DoubleDouble cosKernel(const DoubleDouble& r) {
     const double head = 1.0 - hz;
     const double correction = ((1.0 - head) - hz) - 0.5 * z.lo;  // the first difference is exact
     const double hl = r.hi * r.lo;
-    const double tail = correction + (((z.hi * z.hi) * horner(kCosC, z.hi)) - (hl - hl * (z.hi * (1.0 / 6.0))));
+    const double tail =
+        correction + (((z.hi * z.hi) * horner(kCosC, z.hi)) - (hl - hl * (z.hi * (1.0 / 6.0))));
     return {head, tail};
 }
 
@@ -160,10 +161,14 @@ double sin(double x) {
     if (magnitude(x) < kSinTiny) return x;
     const Reduced red = reduce(x);
     switch (red.quadrant) {
-        case 0: return sum(sinKernel(red.r));
-        case 1: return sum(cosKernel(red.r));
-        case 2: return negated(sum(sinKernel(red.r)));
-        default: return negated(sum(cosKernel(red.r)));
+        case 0:
+            return sum(sinKernel(red.r));
+        case 1:
+            return sum(cosKernel(red.r));
+        case 2:
+            return negated(sum(sinKernel(red.r)));
+        default:
+            return negated(sum(cosKernel(red.r)));
     }
 }
 
@@ -173,10 +178,14 @@ double cos(double x) {
     if (magnitude(x) < kCosTiny) return 1.0;
     const Reduced red = reduce(x);
     switch (red.quadrant) {
-        case 0: return sum(cosKernel(red.r));
-        case 1: return negated(sum(sinKernel(red.r)));
-        case 2: return negated(sum(cosKernel(red.r)));
-        default: return sum(sinKernel(red.r));
+        case 0:
+            return sum(cosKernel(red.r));
+        case 1:
+            return negated(sum(sinKernel(red.r)));
+        case 2:
+            return negated(sum(cosKernel(red.r)));
+        default:
+            return sum(sinKernel(red.r));
     }
 }
 

@@ -19,7 +19,8 @@ std::uint32_t systemTickCount() {
 #else
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    const auto ms = static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
+    const auto ms =
+        static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
     return static_cast<std::uint32_t>(ms);  // cut to 32 bits like the Windows counter
 #endif
 }
@@ -31,6 +32,8 @@ std::uint32_t tickCountMs() {
     return source != nullptr ? source() : systemTickCount();
 }
 
-void setTickCountSourceForTesting(TickCountSource source) { testSource.store(source, std::memory_order_release); }
+void setTickCountSourceForTesting(TickCountSource source) {
+    testSource.store(source, std::memory_order_release);
+}
 
 }  // namespace ferrox::os

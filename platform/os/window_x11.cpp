@@ -159,8 +159,8 @@ class X11Window final : public Window {
     }
 
     void present(const Surface& surface, int x, int y, int w, int h) override {
-        if (windowGone || surface.pixels == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > surface.width ||
-            y + h > surface.height)
+        if (windowGone || surface.pixels == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 ||
+            x + w > surface.width || y + h > surface.height)
             return;
         staging.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
         for (int row = 0; row < h; ++row) {

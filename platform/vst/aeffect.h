@@ -20,9 +20,9 @@ using VstIntPtr = std::intptr_t;
 struct AEffect;
 
 using audioMasterCallback = VstIntPtr(VSTCALLBACK*)(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                     VstIntPtr value, void* ptr, float opt);
+                                                    VstIntPtr value, void* ptr, float opt);
 using AEffectDispatcherProc = VstIntPtr(VSTCALLBACK*)(AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                       VstIntPtr value, void* ptr, float opt);
+                                                      VstIntPtr value, void* ptr, float opt);
 using AEffectProcessProc = void(VSTCALLBACK*)(AEffect* effect, float** inputs, float** outputs,
                                               VstInt32 sampleFrames);
 using AEffectProcessDoubleProc = void(VSTCALLBACK*)(AEffect* effect, double** inputs, double** outputs,
@@ -115,14 +115,14 @@ enum AEffectOpcodes : VstInt32 {
     effString2Parameter,
     effGetNumProgramCategories,  // deprecated
     effGetProgramNameIndexed,
-    effCopyProgram,     // deprecated
-    effConnectInput,    // deprecated
-    effConnectOutput,   // deprecated
+    effCopyProgram,    // deprecated
+    effConnectInput,   // deprecated
+    effConnectOutput,  // deprecated
     effGetInputProperties,
     effGetOutputProperties,
     effGetPlugCategory,
-    effGetCurrentPosition,     // deprecated
-    effGetDestinationBuffer,   // deprecated
+    effGetCurrentPosition,    // deprecated
+    effGetDestinationBuffer,  // deprecated
     effOfflineNotify,
     effOfflinePrepare,
     effOfflineRun,
@@ -138,11 +138,11 @@ enum AEffectOpcodes : VstInt32 {
     effVendorSpecific,
     effCanDo,
     effGetTailSize,
-    effIdle,            // deprecated
-    effGetIcon,         // deprecated
-    effSetViewPosition, // deprecated
+    effIdle,             // deprecated
+    effGetIcon,          // deprecated
+    effSetViewPosition,  // deprecated
     effGetParameterProperties,
-    effKeysRequired,    // deprecated
+    effKeysRequired,  // deprecated
     effGetVstVersion,
     effEditKeyDown,
     effEditKeyUp,
@@ -166,8 +166,7 @@ enum AEffectOpcodes : VstInt32 {
     effGetNumMidiInputChannels,
     effGetNumMidiOutputChannels,
 };
-static_assert(effGetChunk == 23 && effCanDo == 51 && effGetVstVersion == 58 &&
-                  effSetProcessPrecision == 77,
+static_assert(effGetChunk == 23 && effCanDo == 51 && effGetVstVersion == 58 && effSetProcessPrecision == 77,
               "opcode numbering");
 
 enum AudioMasterOpcodes : VstInt32 {

@@ -8,7 +8,7 @@
 class AudioEffect;
 
 class AEffEditor {
-public:
+  public:
     explicit AEffEditor(AudioEffect* owner = nullptr) : effect(owner) {}
     virtual ~AEffEditor() = default;
 
@@ -41,7 +41,7 @@ public:
     // A parameter of the effect was stored; the editor shows the new value if it is open.
     virtual void setParameter(VstInt32 /*index*/, float /*value*/) {}
 
-protected:
+  protected:
     AudioEffect* effect = nullptr;
     void* systemWindow = nullptr;
 };

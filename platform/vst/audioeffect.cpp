@@ -30,7 +30,8 @@ void VSTCALLBACK processTrampoline(AEffect* record, float** inputs, float** outp
     }
 }
 
-void VSTCALLBACK processDoubleTrampoline(AEffect* record, double** inputs, double** outputs, VstInt32 frames) {
+void VSTCALLBACK processDoubleTrampoline(AEffect* record, double** inputs, double** outputs,
+                                         VstInt32 frames) {
     if (AudioEffect* effect = effectOf(record)) {
         effect->processDoubleReplacing(inputs, outputs, frames);
     }
@@ -82,9 +83,7 @@ void AudioEffect::setEditor(AEffEditor* newEditor) {
     setFlag(effFlagsHasEditor, newEditor != nullptr);
 }
 
-VstInt32 AudioEffect::getMasterVersion() {
-    return static_cast<VstInt32>(callHost(audioMasterVersion));
-}
+VstInt32 AudioEffect::getMasterVersion() { return static_cast<VstInt32>(callHost(audioMasterVersion)); }
 
 void AudioEffect::float2string(float value, char* text, VstInt32 maxLen) {
     if (maxLen < 0) {

@@ -7,7 +7,7 @@ FERROX_BUILD_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 FERROX_TEST_PACKAGES=(
-  xvfb xauth x11-apps imagemagick sox
+  xvfb xauth x11-apps imagemagick sox clang-format
   clang libclang-rt-14-dev clang-19 libclang-rt-19-dev ardour
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 wine32:i386

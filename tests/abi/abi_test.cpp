@@ -41,19 +41,24 @@ struct Edition {
 };
 
 const std::vector<ParameterExpectation> kWithEditor = {
-    {"Input", "dB", 0.5f, "0.500000"},    {"Output", "dB", 0.5f, "0.500000"},   {"EQ Curve", "Typ", 0.5f, "0.500000"},
-    {"EQ RecLo", "dB", 0.5f, "0.500000"}, {"EQ RecHi", "dB", 0.5f, "0.500000"}, {"EQ RepLo", "dB", 0.5f, "0.500000"},
-    {"EQ RepHi", "dB", 0.5f, "0.500000"}, {"HB Freq", "Hz", 0.0f, "0.000000"},  {"HB Strn", "dB", 0.0f, "0.000000"},
-    {"Hiss dB", "dB", 0.5f, "0.500000"},  {"VU Ref", "dB", 0.625f, "0.625000"}, {"VU Hold", "n/y", 0.0f, "0.000000"},
-    {"VU Path", "I/O", 1.0f, "1.000000"}, {"HB Attn", "dB", 1.0f, "1.000000"},  {"Hiss On", "n/y", 1.0f, "1.000000"},
-    {"HB On", "n/y", 1.0f, "1.000000"},   {"Anarchy", "n/y", 0.0f, "0.000000"},
+    {"Input", "dB", 0.5f, "0.500000"},     {"Output", "dB", 0.5f, "0.500000"},
+    {"EQ Curve", "Typ", 0.5f, "0.500000"}, {"EQ RecLo", "dB", 0.5f, "0.500000"},
+    {"EQ RecHi", "dB", 0.5f, "0.500000"},  {"EQ RepLo", "dB", 0.5f, "0.500000"},
+    {"EQ RepHi", "dB", 0.5f, "0.500000"},  {"HB Freq", "Hz", 0.0f, "0.000000"},
+    {"HB Strn", "dB", 0.0f, "0.000000"},   {"Hiss dB", "dB", 0.5f, "0.500000"},
+    {"VU Ref", "dB", 0.625f, "0.625000"},  {"VU Hold", "n/y", 0.0f, "0.000000"},
+    {"VU Path", "I/O", 1.0f, "1.000000"},  {"HB Attn", "dB", 1.0f, "1.000000"},
+    {"Hiss On", "n/y", 1.0f, "1.000000"},  {"HB On", "n/y", 1.0f, "1.000000"},
+    {"Anarchy", "n/y", 0.0f, "0.000000"},
 };
 const std::vector<ParameterExpectation> kPlain = {
-    {"Input", "dB", 0.5f, "0.500000"},    {"Output", "dB", 0.5f, "0.500000"},   {"EQ Curve", "Typ", 0.5f, "0.500000"},
-    {"EQ RecLo", "dB", 0.5f, "0.500000"}, {"EQ RecHi", "dB", 0.5f, "0.500000"}, {"EQ RepLo", "dB", 0.5f, "0.500000"},
-    {"EQ RepHi", "dB", 0.5f, "0.500000"}, {"HB Freq", "Hz", 0.0f, "0.000000"},  {"HB Strn", "dB", 0.0f, "0.000000"},
-    {"Hiss dB", "dB", 0.5f, "0.500000"},  {"HB Attn", "dB", 1.0f, "1.000000"},  {"Hiss On", "n/y", 1.0f, "1.000000"},
-    {"HB On", "n/y", 1.0f, "1.000000"},   {"Anarchy", "n/y", 0.0f, "0.000000"},
+    {"Input", "dB", 0.5f, "0.500000"},     {"Output", "dB", 0.5f, "0.500000"},
+    {"EQ Curve", "Typ", 0.5f, "0.500000"}, {"EQ RecLo", "dB", 0.5f, "0.500000"},
+    {"EQ RecHi", "dB", 0.5f, "0.500000"},  {"EQ RepLo", "dB", 0.5f, "0.500000"},
+    {"EQ RepHi", "dB", 0.5f, "0.500000"},  {"HB Freq", "Hz", 0.0f, "0.000000"},
+    {"HB Strn", "dB", 0.0f, "0.000000"},   {"Hiss dB", "dB", 0.5f, "0.500000"},
+    {"HB Attn", "dB", 1.0f, "1.000000"},   {"Hiss On", "n/y", 1.0f, "1.000000"},
+    {"HB On", "n/y", 1.0f, "1.000000"},    {"Anarchy", "n/y", 0.0f, "0.000000"},
 };
 
 // The edition with editor adds effFlagsHasEditor (0x1) to the plain edition's flags.
@@ -91,7 +96,7 @@ std::vector<float> defaults(const Edition& edition) {
 }
 
 class EditionTest : public ::testing::TestWithParam<Edition> {
-protected:
+  protected:
     void SetUp() override {
         library = std::make_unique<Library>(GetParam().path);
         ASSERT_TRUE(library->loaded()) << dlerror();
@@ -249,8 +254,8 @@ TEST_P(EditionTest, ParameterTableDefaultsAndDisplays) {
             VstInt32 opcode;
             const char* expected;
         };
-        for (const Query& query :
-             {Query{effGetParamName, p.name}, Query{effGetParamLabel, p.label}, Query{effGetParamDisplay, p.display}}) {
+        for (const Query& query : {Query{effGetParamName, p.name}, Query{effGetParamLabel, p.label},
+                                   Query{effGetParamDisplay, p.display}}) {
             char buffer[16];
             std::memset(buffer, kCanary, sizeof buffer);
             effect->dispatch(query.opcode, i, 0, buffer);
@@ -278,8 +283,8 @@ TEST_P(EditionTest, StoredValuesAreLimitedAndShownTruncated) {
         const char* display;
     };
     const Case cases[] = {
-        {0.7f, 0.7f, "0.699999"},   {0.9999999f, 0.9999999f, "0.999999"},
-        {1.5f, 1.0f, "1.000000"},   {-0.2f, 0.0f, "0.000000"},
+        {0.7f, 0.7f, "0.699999"},     {0.9999999f, 0.9999999f, "0.999999"},
+        {1.5f, 1.0f, "1.000000"},     {-0.2f, 0.0f, "0.000000"},
         {0.625f, 0.625f, "0.625000"}, {std::numeric_limits<float>::infinity(), 1.0f, "1.000000"},
     };
     for (const Case& c : cases) {
@@ -307,7 +312,8 @@ TEST_P(EditionTest, FreshChunkHoldsTheDefaultsLittleEndian) {
     void* program = nullptr;
     const VstIntPtr size = effect->dispatch(effGetChunk, 1, 0, &program);
     ASSERT_NE(program, nullptr);
-    EXPECT_EQ(std::vector<unsigned char>(static_cast<unsigned char*>(program), static_cast<unsigned char*>(program) + size),
+    EXPECT_EQ(std::vector<unsigned char>(static_cast<unsigned char*>(program),
+                                         static_cast<unsigned char*>(program) + size),
               chunk);
 }
 
@@ -361,7 +367,8 @@ TEST_P(EditionTest, SpeakerArrangements) {
     VstSpeakerArrangement stereo{};
     stereo.numChannels = 2;
     EXPECT_EQ(effect->dispatch(effSetSpeakerArrangement, 0, 0, &stereo), 0);
-    EXPECT_EQ(effect->dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&stereo), nullptr), 0);
+    EXPECT_EQ(effect->dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&stereo), nullptr),
+              0);
 }
 
 TEST_P(EditionTest, RequestsWithNullPointersAnswerZeroAndChangeNothing) {
@@ -369,12 +376,34 @@ TEST_P(EditionTest, RequestsWithNullPointersAnswerZeroAndChangeNothing) {
     effect->set(0, 0.3f);
     const std::vector<unsigned char> before = effect->chunk();
     const VstInt32 opcodes[] = {
-        effSetProgramName, effGetProgramName, effGetParamLabel, effGetParamDisplay, effGetParamName,
-        effEditGetRect, effEditOpen, effGetChunk, effSetChunk, effProcessEvents, effString2Parameter,
-        effGetProgramNameIndexed, effGetInputProperties, effGetOutputProperties, effSetSpeakerArrangement,
-        effGetSpeakerArrangement, effGetEffectName, effGetVendorString, effGetProductString, effCanDo,
-        effGetParameterProperties, effVendorSpecific, effGetMidiProgramName, effGetCurrentMidiProgram,
-        effGetMidiProgramCategory, effGetMidiKeyName, effShellGetNextPlugin, effBeginLoadBank,
+        effSetProgramName,
+        effGetProgramName,
+        effGetParamLabel,
+        effGetParamDisplay,
+        effGetParamName,
+        effEditGetRect,
+        effEditOpen,
+        effGetChunk,
+        effSetChunk,
+        effProcessEvents,
+        effString2Parameter,
+        effGetProgramNameIndexed,
+        effGetInputProperties,
+        effGetOutputProperties,
+        effSetSpeakerArrangement,
+        effGetSpeakerArrangement,
+        effGetEffectName,
+        effGetVendorString,
+        effGetProductString,
+        effCanDo,
+        effGetParameterProperties,
+        effVendorSpecific,
+        effGetMidiProgramName,
+        effGetCurrentMidiProgram,
+        effGetMidiProgramCategory,
+        effGetMidiKeyName,
+        effShellGetNextPlugin,
+        effBeginLoadBank,
         effBeginLoadProgram,
     };
     for (VstInt32 opcode : opcodes) {
@@ -408,7 +437,8 @@ TEST_P(EditionTest, FreshEffectSaturatesWithTheDefaultGains) {
         EXPECT_DOUBLE_EQ(left[i], std::erf(x)) << "frame " << i;
         EXPECT_DOUBLE_EQ(right[i], std::erf(xr)) << "frame " << i;
         EXPECT_FLOAT_EQ(outLeft[i], static_cast<float>(std::erf(static_cast<double>(static_cast<float>(x)))));
-        EXPECT_FLOAT_EQ(outRight[i], static_cast<float>(std::erf(static_cast<double>(static_cast<float>(xr)))));
+        EXPECT_FLOAT_EQ(outRight[i],
+                        static_cast<float>(std::erf(static_cast<double>(static_cast<float>(xr)))));
         if (x == 0.0) {
             EXPECT_EQ(left[i], 0.0);
             EXPECT_EQ(outLeft[i], 0.0f);
@@ -467,7 +497,9 @@ TEST_P(EditionTest, RestoredStateSoundsLikeTheSavedOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEditions, EditionTest, ::testing::ValuesIn(kEditions),
-                         [](const ::testing::TestParamInfo<Edition>& param) { return std::string(param.param.id); });
+                         [](const ::testing::TestParamInfo<Edition>& param) {
+                             return std::string(param.param.id);
+                         });
 
 // A chunk of one edition restored into the other applies its values by position.
 TEST(CrossEdition, ChunksApplyByPosition) {

@@ -26,7 +26,8 @@ struct Host {
     static std::mutex mutex;
     static std::vector<HostCall> calls;
 
-    static VstIntPtr VSTCALLBACK callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float) {
+    static VstIntPtr VSTCALLBACK callback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*,
+                                          float) {
         std::lock_guard<std::mutex> lock(mutex);
         calls.push_back({opcode, index});
         return opcode == audioMasterVersion ? versionAnswer.load() : 0;
@@ -40,7 +41,7 @@ struct Host {
 };
 
 class Library {
-public:
+  public:
     explicit Library(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
     ~Library() {
         if (handle_ != nullptr) {
@@ -55,13 +56,13 @@ public:
         return handle_ != nullptr ? reinterpret_cast<Entry>(dlsym(handle_, name)) : nullptr;
     }
 
-private:
+  private:
     void* handle_;
 };
 
 // One effect instance, closed through effClose when it goes.
 class Effect {
-public:
+  public:
     explicit Effect(Entry entry) : record_(entry != nullptr ? entry(Host::callback) : nullptr) {}
     ~Effect() {
         if (record_ != nullptr) {
@@ -97,7 +98,7 @@ public:
         dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
     }
 
-private:
+  private:
     AEffect* record_;
 };
 

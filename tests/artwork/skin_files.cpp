@@ -9,7 +9,8 @@
 namespace ferrox::artwork {
 
 Rgba SkinImage::at(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
 
@@ -18,7 +19,8 @@ SkinImage loadSkinImage(int id) {
     const std::string path = std::string(FERROX_SKIN_DIR) + "/" + std::to_string(id) + ".png";
     unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &image.components, 4);
     if (data == nullptr) return image;
-    image.pixels.assign(data, data + static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
+    image.pixels.assign(
+        data, data + static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4);
     stbi_image_free(data);
     return image;
 }

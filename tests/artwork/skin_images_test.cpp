@@ -19,17 +19,19 @@ struct StripCase {
 };
 
 const StripCase kStrips[] = {
-    {101, 520, 440, 1, true},    {102, 80, 7760, 97, false},  {103, 60, 5820, 97, false},
-    {104, 40, 120, 3, false},    {105, 190, 11700, 130, false}, {106, 190, 11700, 130, false},
-    {107, 28, 56, 2, false},     {108, 40, 120, 4, true},     {109, 40, 60, 2, false},
-    {110, 28, 252, 3, false},    {111, 40, 60, 2, false},
+    {101, 520, 440, 1, true}, {102, 80, 7760, 97, false},    {103, 60, 5820, 97, false},
+    {104, 40, 120, 3, false}, {105, 190, 11700, 130, false}, {106, 190, 11700, 130, false},
+    {107, 28, 56, 2, false},  {108, 40, 120, 4, true},       {109, 40, 60, 2, false},
+    {110, 28, 252, 3, false}, {111, 40, 60, 2, false},
 };
 
 bool framesEqual(const SkinImage& image, int frameHeight, int a, int b) {
-    const std::size_t bytes = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(frameHeight) * 4;
-    return std::equal(image.pixels.begin() + static_cast<std::ptrdiff_t>(bytes * static_cast<std::size_t>(a)),
-                      image.pixels.begin() + static_cast<std::ptrdiff_t>(bytes * static_cast<std::size_t>(a + 1)),
-                      image.pixels.begin() + static_cast<std::ptrdiff_t>(bytes * static_cast<std::size_t>(b)));
+    const std::size_t bytes =
+        static_cast<std::size_t>(image.width) * static_cast<std::size_t>(frameHeight) * 4;
+    return std::equal(
+        image.pixels.begin() + static_cast<std::ptrdiff_t>(bytes * static_cast<std::size_t>(a)),
+        image.pixels.begin() + static_cast<std::ptrdiff_t>(bytes * static_cast<std::size_t>(a + 1)),
+        image.pixels.begin() + static_cast<std::ptrdiff_t>(bytes * static_cast<std::size_t>(b)));
 }
 
 TEST(SkinImages, SizeComponentsAndTransparencyOfEveryStrip) {
@@ -70,9 +72,11 @@ TEST(SkinImages, NoTwoFramesOfAStripAreAlike) {
         const int frameHeight = c.height / c.frames;
         if (c.frames <= 4) {
             for (int a = 0; a < c.frames; ++a)
-                for (int b = a + 1; b < c.frames; ++b) EXPECT_FALSE(framesEqual(image, frameHeight, a, b)) << a << " " << b;
+                for (int b = a + 1; b < c.frames; ++b)
+                    EXPECT_FALSE(framesEqual(image, frameHeight, a, b)) << a << " " << b;
         } else {
-            for (int k = 1; k < c.frames; ++k) EXPECT_FALSE(framesEqual(image, frameHeight, k - 1, k)) << "frame " << k;
+            for (int k = 1; k < c.frames; ++k)
+                EXPECT_FALSE(framesEqual(image, frameHeight, k - 1, k)) << "frame " << k;
             EXPECT_FALSE(framesEqual(image, frameHeight, 0, c.frames - 1));
         }
     }
@@ -83,7 +87,8 @@ struct Centroid {
 };
 
 // Weighted centre of the pixels of one frame that `weigh` gives a positive weight.
-Centroid centroidOf(const SkinImage& image, int frameHeight, int frame, const std::function<double(int, int, const Rgba&)>& weigh) {
+Centroid centroidOf(const SkinImage& image, int frameHeight, int frame,
+                    const std::function<double(int, int, const Rgba&)>& weigh) {
     Centroid c;
     for (int y = 0; y < frameHeight; ++y)
         for (int x = 0; x < image.width; ++x) {
@@ -150,7 +155,8 @@ TEST(SkinImages, SelectorPointsLeftUpRight) {
             return px.a > 200 && r > 6 && luminance(px) > 200 && px.r - px.b < 40 ? 1.0 : 0.0;
         });
         ASSERT_GT(p.weight, 5) << "frame " << k;
-        EXPECT_NEAR(wrapDegrees(screenAngle(p.x - 20.0, p.y - 20.0) - expected[k]), 0.0, 4.0) << "frame " << k;
+        EXPECT_NEAR(wrapDegrees(screenAngle(p.x - 20.0, p.y - 20.0) - expected[k]), 0.0, 4.0)
+            << "frame " << k;
     }
 }
 

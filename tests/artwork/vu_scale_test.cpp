@@ -50,9 +50,9 @@ Geometry readGeometry() {
 double needleAngle(double dx, double dy) { return std::atan2(dx, -dy) * 180.0 / kPi; }
 
 struct Ray {
-    double angle = 0;    // weighted mean angle, degrees
-    double weight = 0;   // total weight found
-    double reach = 0;    // farthest solid pixel from the pivot
+    double angle = 0;   // weighted mean angle, degrees
+    double weight = 0;  // total weight found
+    double reach = 0;   // farthest solid pixel from the pivot
 };
 
 // The needle of one frame, measured from its pixels: alpha-weighted mean angle of its outer part.
@@ -74,7 +74,8 @@ Ray measureNeedle(const SkinImage& strip, int frame, const Geometry& g) {
 }
 
 // Printed ink on the panel's meter face near one angle, between two radii about the pivot.
-Ray measureInk(const SkinImage& panel, double aroundDeg, double halfWidthDeg, double r0, double r1, const Geometry& g) {
+Ray measureInk(const SkinImage& panel, double aroundDeg, double halfWidthDeg, double r0, double r1,
+               const Geometry& g) {
     Ray ray;
     for (int y = 0; y < kFrameHeight; ++y)
         for (int x = 0; x < kFrameWidth; ++x) {
@@ -156,7 +157,8 @@ TEST(VuScale, PrintedMarksLieOnTheNeedleLines) {
         if (i + 1 < 12) {
             const double gap = (g.markAngles[i] + g.markAngles[i + 1]) / 2.0;
             EXPECT_LT(measureInk(panel, gap, 1.8, g.tickOuter - 6.0, g.tickOuter - 0.5, g).weight, 150.0)
-                << "stray ink between the marks of frames " << kMarkFrames[i] << " and " << kMarkFrames[i + 1];
+                << "stray ink between the marks of frames " << kMarkFrames[i] << " and "
+                << kMarkFrames[i + 1];
         }
     }
 }

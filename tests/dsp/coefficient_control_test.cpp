@@ -55,9 +55,9 @@ TEST(EqualiserCurve, LowShelvesActOnlyWithNabOrAnarchy) {
         float curve, anarchy;
         bool lowShelvesAct;
     };
-    for (const Case& c : {Case{0.1f, 0.0f, true}, Case{0.1f, 1.0f, true}, Case{0.5f, 0.0f, false},
-                          Case{0.5f, 0.4999f, false}, Case{0.5f, 0.5f, true}, Case{0.9f, 0.0f, false},
-                          Case{0.9f, 1.0f, true}}) {
+    for (const Case& c :
+         {Case{0.1f, 0.0f, true}, Case{0.1f, 1.0f, true}, Case{0.5f, 0.0f, false}, Case{0.5f, 0.4999f, false},
+          Case{0.5f, 0.5f, true}, Case{0.9f, 0.0f, false}, Case{0.9f, 1.0f, true}}) {
         SCOPED_TRACE(testing::Message() << "curve " << c.curve << " anarchy " << c.anarchy);
         EqualiserSettings s;
         s.curve = c.curve;
@@ -66,8 +66,10 @@ TEST(EqualiserCurve, LowShelvesActOnlyWithNabOrAnarchy) {
         s.repLo = 0.05f;
         const EqualiserCoefficients eq = computeEqualiser(s, 44100.0);
         ShelfSection rec, rep;
-        designLowShelf(rec, c.lowShelvesAct ? static_cast<double>(0.85f * 20.0f - 10.0f) : 0.0, 50.0, 44100.0);
-        designLowShelf(rep, c.lowShelvesAct ? static_cast<double>(0.05f * 20.0f - 10.0f) : 0.0, 50.0, 44100.0);
+        designLowShelf(rec, c.lowShelvesAct ? static_cast<double>(0.85f * 20.0f - 10.0f) : 0.0, 50.0,
+                       44100.0);
+        designLowShelf(rep, c.lowShelvesAct ? static_cast<double>(0.05f * 20.0f - 10.0f) : 0.0, 50.0,
+                       44100.0);
         expectSameCoefficients(eq.recordLow, rec);
         expectSameCoefficients(eq.reproduceLow, rep);
         EXPECT_EQ(eq.recordLow.halfGain != 0.0, c.lowShelvesAct);
@@ -76,7 +78,8 @@ TEST(EqualiserCurve, LowShelvesActOnlyWithNabOrAnarchy) {
 
 TEST(EqualiserGains, DefaultsAreFlatAndRangesReachTheirEnds) {
     const EqualiserCoefficients flat = computeEqualiser(EqualiserSettings{}, 48000.0);
-    for (const ShelfSection* s : {&flat.recordLow, &flat.recordHigh, &flat.reproduceLow, &flat.reproduceHigh}) {
+    for (const ShelfSection* s :
+         {&flat.recordLow, &flat.recordHigh, &flat.reproduceLow, &flat.reproduceHigh}) {
         EXPECT_EQ(s->halfGain, 0.0);
     }
     EqualiserSettings s;
@@ -142,9 +145,9 @@ TEST(HeadBump, OffIsPassThrough) {
 // output finite, whatever rate the host sends.
 TEST(SampleRates, EveryRateAHostMaySendKeepsTheFiltersStable) {
     const float inf = std::numeric_limits<float>::infinity();
-    const std::vector<float> rates = {0.0f,    -1.0f,   -48000.0f, std::nanf(""), 1.0f,     8000.0f,   1e9f,
-                                      inf,     -inf,    1e-30f,    FLT_MIN,       FLT_MAX, 1234.5678f, 12000.0f,
-                                      18000.0f, 2.0e9f};
+    const std::vector<float> rates = {0.0f,       -1.0f,    -48000.0f, std::nanf(""), 1.0f,    8000.0f,
+                                      1e9f,       inf,      -inf,      1e-30f,        FLT_MIN, FLT_MAX,
+                                      1234.5678f, 12000.0f, 18000.0f,  2.0e9f};
     for (float rate : rates) {
         SCOPED_TRACE(rate);
         TapeProcessor p(7);
@@ -222,8 +225,8 @@ TEST(SampleRates, UnusableRateKeepsThePreviousCoefficients) {
 }
 
 TEST(SampleRates, OrdinaryRatesGetTheExactDesigns) {
-    for (float rate : {22050.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f, 384000.0f,
-                       768000.0f}) {
+    for (float rate :
+         {22050.0f, 44100.0f, 48000.0f, 88200.0f, 96000.0f, 176400.0f, 192000.0f, 384000.0f, 768000.0f}) {
         SCOPED_TRACE(rate);
         const double fs = static_cast<double>(rate);
         EqualiserSettings eq;

@@ -1,12 +1,13 @@
 // ferrox::exp, sin, cos, tan and sinh against libquadmath: within 1 ulp of the correctly rounded value on
 // the edges and on random inputs, and the special values bit for bit.
+#include "dsp/math/deterministic_math.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <limits>
 
-#include "dsp/math/deterministic_math.h"
 #include "tools/libm/libm_check.h"
 
 namespace {
@@ -33,7 +34,9 @@ TEST_P(DeterministicMath, EdgesAndRandomInputsWithinOneUlpOfCorrectlyRounded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, DeterministicMath, ::testing::ValuesIn(kFunctions),
-                         [](const ::testing::TestParamInfo<Function>& p) { return std::string(name(p.param)); });
+                         [](const ::testing::TestParamInfo<Function>& p) {
+                             return std::string(name(p.param));
+                         });
 
 // Values that hold exactly: signs of zero, exact results, overflow and underflow, quiet NaNs.
 TEST(DeterministicMathValues, SpecialValuesBitForBit) {
@@ -44,14 +47,29 @@ TEST(DeterministicMathValues, SpecialValuesBitForBit) {
         Function f;
         double x, expected;
     } const cases[] = {
-        {Function::exp, 0.0, 1.0},        {Function::exp, -0.0, 1.0},         {Function::exp, inf, inf},
-        {Function::exp, -inf, 0.0},       {Function::exp, 710.0, inf},        {Function::exp, -746.0, 0.0},
-        {Function::exp, DBL_MAX, inf},    {Function::exp, -745.0, tiny},  {Function::exp, tiny, 1.0},
-        {Function::sin, 0.0, 0.0},        {Function::sin, -0.0, -0.0},        {Function::sin, -tiny, -tiny},
-        {Function::sin, inf, nan},        {Function::cos, -0.0, 1.0},         {Function::cos, -inf, nan},
-        {Function::tan, -0.0, -0.0},      {Function::tan, tiny, tiny},        {Function::tan, inf, nan},
-        {Function::sinh, -0.0, -0.0},     {Function::sinh, inf, inf},         {Function::sinh, -inf, -inf},
-        {Function::sinh, -711.0, -inf},   {Function::sinh, 710.0, 0x1.3e21a464507f9p+1023},
+        {Function::exp, 0.0, 1.0},
+        {Function::exp, -0.0, 1.0},
+        {Function::exp, inf, inf},
+        {Function::exp, -inf, 0.0},
+        {Function::exp, 710.0, inf},
+        {Function::exp, -746.0, 0.0},
+        {Function::exp, DBL_MAX, inf},
+        {Function::exp, -745.0, tiny},
+        {Function::exp, tiny, 1.0},
+        {Function::sin, 0.0, 0.0},
+        {Function::sin, -0.0, -0.0},
+        {Function::sin, -tiny, -tiny},
+        {Function::sin, inf, nan},
+        {Function::cos, -0.0, 1.0},
+        {Function::cos, -inf, nan},
+        {Function::tan, -0.0, -0.0},
+        {Function::tan, tiny, tiny},
+        {Function::tan, inf, nan},
+        {Function::sinh, -0.0, -0.0},
+        {Function::sinh, inf, inf},
+        {Function::sinh, -inf, -inf},
+        {Function::sinh, -711.0, -inf},
+        {Function::sinh, 710.0, 0x1.3e21a464507f9p+1023},
     };
     for (const Case& c : cases) {
         const double got = ours(c.f, c.x);
@@ -59,9 +77,11 @@ TEST(DeterministicMathValues, SpecialValuesBitForBit) {
             EXPECT_TRUE(std::isnan(got)) << name(c.f) << "(" << c.x << ")";
             continue;
         }
-        EXPECT_EQ(bitsOf(got), bitsOf(c.expected)) << std::hexfloat << name(c.f) << "(" << c.x << ") = " << got;
+        EXPECT_EQ(bitsOf(got), bitsOf(c.expected))
+            << std::hexfloat << name(c.f) << "(" << c.x << ") = " << got;
         // the reference agrees, so the table states facts about the functions, not about our code
-        EXPECT_EQ(bitsOf(reference(c.f, c.x)), bitsOf(c.expected)) << std::hexfloat << name(c.f) << "(" << c.x << ")";
+        EXPECT_EQ(bitsOf(reference(c.f, c.x)), bitsOf(c.expected))
+            << std::hexfloat << name(c.f) << "(" << c.x << ")";
     }
     // NaNs keep sign and payload and come back quiet
     for (Function f : kFunctions)

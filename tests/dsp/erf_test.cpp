@@ -1,4 +1,6 @@
 // ferrox::erf against libquadmath's erfq, and its vector forms against its scalar form.
+#include "dsp/erf.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "dsp/erf.h"
 #include "tools/erf/erf_check.h"
 
 namespace {
@@ -40,7 +41,8 @@ TEST(Erf, MillionRandomInputsWithinOneUlpAndVectorFormsIdentical) {
             const std::uint64_t mine = kInputs / workers;
             for (std::uint64_t done = 0; done < mine; done += 4096)
                 ferrox::erf_check::checkBatch(
-                    ferrox::erf_check::randomBatch(rng, static_cast<std::size_t>(std::min<std::uint64_t>(4096, mine - done))),
+                    ferrox::erf_check::randomBatch(
+                        rng, static_cast<std::size_t>(std::min<std::uint64_t>(4096, mine - done))),
                     partial[w]);
         });
     }
@@ -60,10 +62,9 @@ TEST(Erf, ExactValues) {
         double x;
         double expected;
     } const cases[] = {
-        {0.0, 0.0},         {-0.0, -0.0},       {6.0, 1.0},          {-6.0, -1.0},
-        {5.95, 1.0},        {-5.95, -1.0},      {26.0, 1.0},         {DBL_MAX, 1.0},
-        {-DBL_MAX, -1.0},   {inf, 1.0},         {-inf, -1.0},        {tiny, tiny},
-        {-tiny, -tiny},     {8 * tiny, 9 * tiny}, {1e-300, 0x1.82e6d98711d3ap-997},
+        {0.0, 0.0},    {-0.0, -0.0}, {6.0, 1.0},     {-6.0, -1.0},         {5.95, 1.0},
+        {-5.95, -1.0}, {26.0, 1.0},  {DBL_MAX, 1.0}, {-DBL_MAX, -1.0},     {inf, 1.0},
+        {-inf, -1.0},  {tiny, tiny}, {-tiny, -tiny}, {8 * tiny, 9 * tiny}, {1e-300, 0x1.82e6d98711d3ap-997},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(bitsOf(ferrox::erf(c.x)), bitsOf(c.expected)) << std::hexfloat << "erf(" << c.x << ")";

@@ -57,7 +57,8 @@ TEST(ShelfDesign, CutIsTheInverseOfTheBoost) {
         designHighShelf(highDown, -g, c.cornerHz, c.sampleRate);
         for (double hz : {0.0, 20.0, c.cornerHz / 2, c.cornerHz, c.cornerHz * 1.7, c.sampleRate * 0.49}) {
             SCOPED_TRACE(testing::Message() << g << " dB, corner " << c.cornerHz << ", at " << hz << " Hz");
-            const auto low = lowShelfResponse(lowUp, hz, c.sampleRate) * lowShelfResponse(lowDown, hz, c.sampleRate);
+            const auto low =
+                lowShelfResponse(lowUp, hz, c.sampleRate) * lowShelfResponse(lowDown, hz, c.sampleRate);
             const auto high =
                 highShelfResponse(highUp, hz, c.sampleRate) * highShelfResponse(highDown, hz, c.sampleRate);
             EXPECT_NEAR(std::abs(low), 1.0, 1e-12);
@@ -107,8 +108,8 @@ TEST(PeakDesign, GainAtCentreAndHalfGainAtTheBandEdges) {
         PeakingBiquad inverse;
         designPeaking(inverse, -c.gainDb, 3.0, c.centreHz, c.sampleRate);
         for (double hz : {0.0, 30.0, c.centreHz, 400.0, c.sampleRate * 0.45}) {
-            EXPECT_NEAR(std::abs(peakResponse(p, hz, c.sampleRate) * peakResponse(inverse, hz, c.sampleRate)), 1.0,
-                        1e-9)
+            EXPECT_NEAR(std::abs(peakResponse(p, hz, c.sampleRate) * peakResponse(inverse, hz, c.sampleRate)),
+                        1.0, 1e-9)
                 << hz << " Hz";
         }
     }

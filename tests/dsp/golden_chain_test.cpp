@@ -52,9 +52,10 @@ void fixedSignal(std::vector<double>& left, std::vector<double>& right) {
         const double burst = (t > 0.6 && t < 0.7) ? 2.5 : 0.4;
         left[i] = burst * std::sin(phase);
         const double envelope = 0.5 * (1.0 - std::cos(2.0 * pi * 1.3 * t));
-        right[i] = (t > 1.2 && t < 1.4) ? 0.0
-                                         : envelope * (0.6 * std::sin(2.0 * pi * 60.0 * t) +
-                                                       0.2 * std::sin(2.0 * pi * 5000.0 * t));
+        right[i] =
+            (t > 1.2 && t < 1.4)
+                ? 0.0
+                : envelope * (0.6 * std::sin(2.0 * pi * 60.0 * t) + 0.2 * std::sin(2.0 * pi * 5000.0 * t));
     }
 }
 
@@ -88,7 +89,8 @@ reference::Settings secondSetting() {
 
 void design(TapeProcessor& p, const reference::Settings& s) {
     p.updateHeadBump({s.hbFreq, s.hbStrength, s.hbAttenuation, s.hbOn}, static_cast<float>(sampleRate));
-    p.updateEqualiser({s.curve, s.recLo, s.recHi, s.repLo, s.repHi, s.anarchy}, static_cast<float>(sampleRate));
+    p.updateEqualiser({s.curve, s.recLo, s.recHi, s.repLo, s.repHi, s.anarchy},
+                      static_cast<float>(sampleRate));
 }
 
 BlockSettings blockSettings(const reference::Settings& s) {
@@ -184,8 +186,10 @@ TEST(GoldenChain, MatchesTheReferenceChainAndTheGoldenFile) {
     std::ifstream in(goldenPath, std::ios::binary);
     ASSERT_TRUE(in) << goldenPath << " is missing; see the top of " << __FILE__ << " to regenerate it";
     std::vector<double> golden(output.size());
-    in.read(reinterpret_cast<char*>(golden.data()), static_cast<std::streamsize>(golden.size() * sizeof(double)));
-    ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(golden.size() * sizeof(double))) << "golden file too short";
+    in.read(reinterpret_cast<char*>(golden.data()),
+            static_cast<std::streamsize>(golden.size() * sizeof(double)));
+    ASSERT_EQ(in.gcount(), static_cast<std::streamsize>(golden.size() * sizeof(double)))
+        << "golden file too short";
     EXPECT_EQ(in.peek(), std::ifstream::traits_type::eof()) << "golden file too long";
     EXPECT_EQ(countDifferences(output, golden, first), 0u)
         << "first difference at sample " << first << ": " << output[first] << " vs golden " << golden[first];

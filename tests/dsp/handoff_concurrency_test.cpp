@@ -88,10 +88,13 @@ TEST(LatestValueHandOff, ConcurrentProducersNeverTearAndTheLastWins) {
 // both channels; after the automation stops, the next block runs with the newest set.
 TEST(TapeProcessorThreads, AutomationWhileProcessing) {
     const std::vector<float> rates = {44100.0f, 48000.0f, 96000.0f};
-    const std::vector<EqualiserSettings> eqs = {
-        {0.1f, 0.9f, 0.2f, 0.3f, 0.8f, 0.0f}, {0.5f, 0.1f, 0.9f, 0.7f, 0.2f, 1.0f}, {0.9f, 0.6f, 0.4f, 0.1f, 1.0f, 0.0f}};
-    const std::vector<HeadBumpSettings> bumps = {
-        {0.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 1.0f, 1.0f}, {0.5f, 0.3f, 0.6f, 0.0f}, {0.2f, 0.7f, 0.4f, 1.0f}};
+    const std::vector<EqualiserSettings> eqs = {{0.1f, 0.9f, 0.2f, 0.3f, 0.8f, 0.0f},
+                                                {0.5f, 0.1f, 0.9f, 0.7f, 0.2f, 1.0f},
+                                                {0.9f, 0.6f, 0.4f, 0.1f, 1.0f, 0.0f}};
+    const std::vector<HeadBumpSettings> bumps = {{0.0f, 1.0f, 0.0f, 1.0f},
+                                                 {1.0f, 0.0f, 1.0f, 1.0f},
+                                                 {0.5f, 0.3f, 0.6f, 0.0f},
+                                                 {0.2f, 0.7f, 0.4f, 1.0f}};
 
     // Every complete set that may legitimately appear (plus the pass-through of construction).
     std::vector<EqualiserCoefficients> validEq = {EqualiserCoefficients{}};
@@ -103,7 +106,8 @@ TEST(TapeProcessorThreads, AutomationWhileProcessing) {
     auto eqIndex = [&](const ChannelSections& s, int ch) {
         for (std::size_t i = 0; i < validEq.size(); ++i) {
             const EqualiserCoefficients& v = validEq[i];
-            if (s.recordLow[ch].halfGain == v.recordLow.halfGain && s.recordLow[ch].apCoeff == v.recordLow.apCoeff &&
+            if (s.recordLow[ch].halfGain == v.recordLow.halfGain &&
+                s.recordLow[ch].apCoeff == v.recordLow.apCoeff &&
                 s.recordHigh[ch].halfGain == v.recordHigh.halfGain &&
                 s.recordHigh[ch].apCoeff == v.recordHigh.apCoeff &&
                 s.reproduceLow[ch].halfGain == v.reproduceLow.halfGain &&
@@ -119,8 +123,9 @@ TEST(TapeProcessorThreads, AutomationWhileProcessing) {
             const HeadBumpCoefficients& v = validBump[i];
             const OnePoleHighPass& hp = s.bumpHighPass[ch];
             const PeakingBiquad& pk = s.bumpPeak[ch];
-            if (hp.b0 == v.highPass.b0 && hp.b1 == v.highPass.b1 && hp.a1 == v.highPass.a1 && pk.a1 == v.peak.a1 &&
-                pk.a2 == v.peak.a2 && pk.b0 == v.peak.b0 && pk.b1 == v.peak.b1 && pk.b2 == v.peak.b2)
+            if (hp.b0 == v.highPass.b0 && hp.b1 == v.highPass.b1 && hp.a1 == v.highPass.a1 &&
+                pk.a1 == v.peak.a1 && pk.a2 == v.peak.a2 && pk.b0 == v.peak.b0 && pk.b1 == v.peak.b1 &&
+                pk.b2 == v.peak.b2)
                 return static_cast<int>(i);
         }
         return -1;
@@ -141,7 +146,8 @@ TEST(TapeProcessorThreads, AutomationWhileProcessing) {
             const int e0 = eqIndex(s, 0), b0 = bumpIndex(s, 0);
             mixedSets += (e0 < 0) + (b0 < 0);
             channelMismatch += (e0 != eqIndex(s, 1)) + (b0 != bumpIndex(s, 1));
-            for (std::size_t i = 0; i < l.size(); ++i) nonFinite += !std::isfinite(l[i]) + !std::isfinite(r[i]);
+            for (std::size_t i = 0; i < l.size(); ++i)
+                nonFinite += !std::isfinite(l[i]) + !std::isfinite(r[i]);
             blocks.fetch_add(1);
         }
     });

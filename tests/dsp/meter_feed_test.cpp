@@ -13,7 +13,7 @@ namespace {
 
 // Records every level and whether the audio thread had announced its metering step.
 class RecordingMeter final : public VuMeterInput {
-public:
+  public:
     explicit RecordingMeter(MeterFeed& feed) : feed_(feed) {}
     void addSample(double level) override {
         levels.push_back(level);
@@ -22,7 +22,7 @@ public:
     std::vector<double> levels;
     int callsOutsideStep = 0;
 
-private:
+  private:
     MeterFeed& feed_;
 };
 

@@ -85,7 +85,7 @@ struct SessionSignal {
 // filter's terms are of like size, so that the rounding of each shows in its outputs (in the VU
 // meter's own the feed-forward terms are some 1e-8 of the feedback and their last bits rarely do).
 class RecordingMeter final : public VuMeterInput {
-public:
+  public:
     void addSample(double level) override {
         if (lends) {
             filter.step(level);
@@ -190,7 +190,8 @@ void runSession(const Case& c, TapeProcessor::Path lanePath) {
         side->outL.resize(sessionFrames);
         side->outR.resize(sessionFrames);
         side->editor.feed.controlsReady.store(c.metering == Metering::inputTaps ||
-                                              c.metering == Metering::outputTaps || c.metering == Metering::toggled);
+                                              c.metering == Metering::outputTaps ||
+                                              c.metering == Metering::toggled);
         side->editor.meter.lends = c.lentFilter;
     }
     const std::vector<Change> script = changes();
@@ -233,24 +234,27 @@ void runSession(const Case& c, TapeProcessor::Path lanePath) {
             }
         }
         ASSERT_EQ(scalar.processor.hissState(), lanes.processor.hissState()) << "block " << block;
-        ASSERT_EQ(std::memcmp(&scalar.editor.meter.filter, &lanes.editor.meter.filter, sizeof(VuBallistics)), 0)
+        ASSERT_EQ(std::memcmp(&scalar.editor.meter.filter, &lanes.editor.meter.filter, sizeof(VuBallistics)),
+                  0)
             << "block " << block;
         done += frames;
     }
 
     int differing = 0, firstDifference = -1, nonFinite = 0;
     for (int i = 0; i < sessionFrames; ++i) {
-        const bool same = sameValue(scalar.outL[i], lanes.outL[i]) && sameValue(scalar.outR[i], lanes.outR[i]);
+        const bool same =
+            sameValue(scalar.outL[i], lanes.outL[i]) && sameValue(scalar.outR[i], lanes.outR[i]);
         if (!same && differing++ == 0) firstDifference = i;
         nonFinite += !std::isfinite(scalar.outL[i]) || !std::isfinite(scalar.outR[i]);
     }
-    EXPECT_EQ(differing, 0) << "first at frame " << firstDifference << ": " << scalar.outL[firstDifference] << ", "
-                            << scalar.outR[firstDifference] << " against " << lanes.outL[firstDifference] << ", "
-                            << lanes.outR[firstDifference];
-    EXPECT_GT(nonFinite, 0);  // the non-finite block did reach the output
+    EXPECT_EQ(differing, 0) << "first at frame " << firstDifference << ": " << scalar.outL[firstDifference]
+                            << ", " << scalar.outR[firstDifference] << " against "
+                            << lanes.outL[firstDifference] << ", " << lanes.outR[firstDifference];
+    EXPECT_GT(nonFinite, 0);     // the non-finite block did reach the output
     EXPECT_LT(nonFinite, 2000);  // and the sections recovered from it
 
-    EXPECT_EQ(std::memcmp(&scalar.processor.sections(), &lanes.processor.sections(), sizeof(ChannelSections)), 0);
+    EXPECT_EQ(std::memcmp(&scalar.processor.sections(), &lanes.processor.sections(), sizeof(ChannelSections)),
+              0);
 
     const std::vector<double>& a = scalar.editor.meter.levels;
     const std::vector<double>& b = lanes.editor.meter.levels;

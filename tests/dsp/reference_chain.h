@@ -30,7 +30,7 @@ struct Settings {
 };
 
 class Chain {
-public:
+  public:
     explicit Chain(std::uint32_t seed) : hiss_(seed) {}
 
     void designEqualiser(const Settings& p, double fs) {
@@ -127,7 +127,7 @@ public:
 
     std::uint32_t hissState() const { return hiss_; }
 
-private:
+  private:
     static void shelf(Shelf& s, double g, double f, double fs, bool low) {
         const double t = ferrox::tan((f * 3.141592653589793) / fs);
         const double v = ferrox::exp(g * 0.11512925464970228);

@@ -14,7 +14,9 @@ inline Complex unitDelay(double hz, double sampleRate) {  // z^-1
     return std::polar(1.0, -2.0 * 3.141592653589793238 * hz / sampleRate);
 }
 
-inline Complex allpass(const ShelfSection& s, Complex zi) { return (s.apCoeff + zi) / (1.0 + s.apCoeff * zi); }
+inline Complex allpass(const ShelfSection& s, Complex zi) {
+    return (s.apCoeff + zi) / (1.0 + s.apCoeff * zi);
+}
 
 inline Complex lowShelfResponse(const ShelfSection& s, double hz, double fs) {
     return 1.0 + s.halfGain * (1.0 + allpass(s, unitDelay(hz, fs)));

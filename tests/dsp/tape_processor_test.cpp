@@ -35,7 +35,8 @@ struct Stereo {
 Stereo<double> testSignal(std::size_t frames) {
     Stereo<double> s(frames);
     for (std::size_t i = 0; i < frames; ++i) {
-        s.left[i] = static_cast<float>(0.8 * std::sin(0.013 * static_cast<double>(i)) + (i % 97 == 0 ? 7.0 : 0.0));
+        s.left[i] =
+            static_cast<float>(0.8 * std::sin(0.013 * static_cast<double>(i)) + (i % 97 == 0 ? 7.0 : 0.0));
         s.right[i] = static_cast<float>(0.3 * std::cos(0.0021 * static_cast<double>(i * i % 5000)));
     }
     return s;
@@ -142,7 +143,8 @@ TEST(TapeProcessor, HissStateStandsStillWhileOff) {
         float hissOn;
         bool on;
     };
-    for (const Case& c : {Case{0.4999999f, false}, Case{0.5f, false}, Case{0.50000006f, true}, Case{1.0f, true}}) {
+    for (const Case& c :
+         {Case{0.4999999f, false}, Case{0.5f, false}, Case{0.50000006f, true}, Case{1.0f, true}}) {
         SCOPED_TRACE(c.hissOn);
         const bool on = c.on;
         TapeProcessor q(1);

@@ -3,7 +3,9 @@
 #include "platform/vst/aeffect.h"
 
 #if FAKE_KIND == 1
-extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback) { return nullptr; }
+extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback) {
+    return nullptr;
+}
 #elif FAKE_KIND == 2
 namespace {
 AEffect record{};

@@ -44,7 +44,9 @@ void process(AEffect* e, Sample** in, Sample** out, VstInt32 frames) {
     }
 }
 
-void VSTCALLBACK processFloat(AEffect* e, float** in, float** out, VstInt32 frames) { process(e, in, out, frames); }
+void VSTCALLBACK processFloat(AEffect* e, float** in, float** out, VstInt32 frames) {
+    process(e, in, out, frames);
+}
 void VSTCALLBACK processDouble(AEffect* e, double** in, double** out, VstInt32 frames) {
     process(e, in, out, frames);
 }
@@ -146,7 +148,8 @@ AEffect* create(audioMasterCallback host) {
 
 #if defined(FAKE_ENTRY_MAIN_ONLY)
 // Only the older entry name, as some plug-ins still ship.
-extern "C" __attribute__((visibility("default"))) AEffect* fakeMainEntry(audioMasterCallback host) __asm__("main");
+extern "C" __attribute__((visibility("default"))) AEffect* fakeMainEntry(audioMasterCallback host) __asm__(
+    "main");
 extern "C" AEffect* fakeMainEntry(audioMasterCallback host) { return create(host); }
 #else
 extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(audioMasterCallback host) {

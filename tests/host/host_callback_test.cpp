@@ -1,9 +1,9 @@
 // The host callback that every loaded plug-in talks to.
+#include "host/host_callback.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
-
-#include "host/host_callback.h"
 
 namespace ferrox {
 namespace {
@@ -12,9 +12,17 @@ TEST(HostCallback, AnswersTheVersionAndZeroToEverythingElse) {
     takeHostEvents();
     EXPECT_EQ(hostCallback(nullptr, audioMasterVersion, 0, 0, nullptr, 0.0f), 2400);
     char text[] = "sendVstEvents";
-    const VstInt32 others[] = {audioMasterCurrentId, audioMasterIdle, audioMasterGetTime, audioMasterGetSampleRate,
-                            audioMasterGetBlockSize, audioMasterCanDo, audioMasterGetVendorString,
-                            audioMasterSizeWindow, audioMasterUpdateDisplay, 9999, -1};
+    const VstInt32 others[] = {audioMasterCurrentId,
+                               audioMasterIdle,
+                               audioMasterGetTime,
+                               audioMasterGetSampleRate,
+                               audioMasterGetBlockSize,
+                               audioMasterCanDo,
+                               audioMasterGetVendorString,
+                               audioMasterSizeWindow,
+                               audioMasterUpdateDisplay,
+                               9999,
+                               -1};
     for (VstInt32 opcode : others) {
         EXPECT_EQ(hostCallback(nullptr, opcode, 3, 4, text, 0.5f), 0) << opcode;
     }

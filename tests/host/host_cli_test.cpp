@@ -55,10 +55,11 @@ std::vector<double> expectedGain(const Audio& in, double gain, bool swap) {
 }
 
 class HostCli : public ::testing::Test {
-protected:
+  protected:
     ScratchDir dir;
     std::string input(int channels = 2, int format = kFloatWav, int rate = 44100, long long frames = 3001) {
-        const std::string path = dir.file("in" + std::to_string(channels) + "-" + std::to_string(format) + ".wav");
+        const std::string path =
+            dir.file("in" + std::to_string(channels) + "-" + std::to_string(format) + ".wav");
         writeAudio(path, makeSignal(channels, rate, frames, format));
         return path;
     }
@@ -70,13 +71,12 @@ TEST_F(HostCli, InfoShowsIdentityAndParameterTable) {
         const RunResult r = runHost({"info", plugin});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err, "");
-        for (const char* line : {"effect name     Fake Gain\n", "vendor          Ferrox Tests\n",
-                                 "product         Fake Gain Product\n", "vendor version  7\n",
-                                 "VST version     2400\n", "unique ID       'FkGn' (0x466B476E)\n",
-                                 "category        effect (1)\n",
-                                 "flags           0x1030: CanReplacing ProgramChunks CanDoubleReplacing\n",
-                                 "inputs          2\n", "outputs         2\n", "programs        0\n",
-                                 "parameters      2\n"}) {
+        for (const char* line :
+             {"effect name     Fake Gain\n", "vendor          Ferrox Tests\n",
+              "product         Fake Gain Product\n", "vendor version  7\n", "VST version     2400\n",
+              "unique ID       'FkGn' (0x466B476E)\n", "category        effect (1)\n",
+              "flags           0x1030: CanReplacing ProgramChunks CanDoubleReplacing\n",
+              "inputs          2\n", "outputs         2\n", "programs        0\n", "parameters      2\n"}) {
             EXPECT_NE(r.out.find(line), std::string::npos) << "missing: " << line << "in:\n" << r.out;
         }
         EXPECT_EQ(linesStartingWith(r.out, "    0  ").at(0), "    0  Gain       x          1.00       0.5");
@@ -126,7 +126,7 @@ TEST_F(HostCli, RenderStreamsEveryFrameThroughThePlugin) {
         bool doublePrecision;
         bool swap;
     } cases[] = {
-        {2, "512", false, true}, {2, "1", true, true}, {2, "7", false, false},
+        {2, "512", false, true},   {2, "1", true, true},   {2, "7", false, false},
         {2, "65536", true, false}, {1, "64", false, true}, {1, "3000", true, false},
     };
     for (const auto& c : cases) {
@@ -199,15 +199,16 @@ TEST_F(HostCli, RenderClipsIntegerOutputInsteadOfWrapping) {
     }
     ASSERT_GT(beyond, 0u);
     EXPECT_EQ(linesStartingWith(r.out, "clipped   ").at(0),
-              "clipped   " + std::to_string(beyond) + " samples beyond full scale (the output encoding is integer)");
+              "clipped   " + std::to_string(beyond) +
+                  " samples beyond full scale (the output encoding is integer)");
 }
 
 TEST_F(HostCli, ChunkSavedAfterRenderRecordsTheSetupAndRestoresTheState) {
     const std::string in = input(2, kFloatWav, 22050, 1000);
     const std::string first = dir.file("first.wav");
     const std::string chunk = dir.file("state.bin");
-    RunResult r = runHost({"render", kGain, in, first, "--set", "Gain=0.25", "--set", "Swap=1", "--block", "256",
-                           "--save-chunk", chunk});
+    RunResult r = runHost({"render", kGain, in, first, "--set", "Gain=0.25", "--set", "Swap=1", "--block",
+                           "256", "--save-chunk", chunk});
     ASSERT_EQ(r.exitCode, 0) << r.err;
 
     const std::string bytes = readFile(chunk);
@@ -310,7 +311,8 @@ TEST_F(HostCli, BadRenderRequestsFailWithOneLineAndWriteNothing) {
 TEST_F(HostCli, BenchReportsSpeedOnBothPaths) {
     for (const char* precision : {"", "--double"}) {
         SCOPED_TRACE(precision);
-        std::vector<std::string> command{"bench", kGain, "--seconds", "0.2", "--rate", "44100", "--block", "100"};
+        std::vector<std::string> command{"bench",  kGain,   "--seconds", "0.2",
+                                         "--rate", "44100", "--block",   "100"};
         if (*precision != '\0') command.push_back(precision);
         const RunResult r = runHost(command);
         ASSERT_EQ(r.exitCode, 0) << r.err;

@@ -5,7 +5,6 @@
 // LED) and the "VU Hold" switch, which the command turns on. Skipped when wine, a display, the win64
 // build's ferrox-host.exe or its KT27G_x64.dll is missing.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,7 +48,8 @@ bool readPng(const std::string& path, Picture& picture) {
     int channels = 0;
     unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
     if (data == nullptr) return false;
-    const std::size_t count = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
+    const std::size_t count =
+        static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height);
     picture.rgb.resize(count);
     for (std::size_t i = 0; i < count; ++i)
         picture.rgb[i] = (unsigned{data[3 * i]} << 16) | (unsigned{data[3 * i + 1]} << 8) | data[3 * i + 2];
@@ -91,16 +91,16 @@ TEST(HostEditorWine, WindowsHostScreenshotsTheDllsPanelWithMovingMeters) {
     const std::string out = dir + "host_editor_wine_out.txt";
     const std::string err = dir + "host_editor_wine_err.txt";
     std::remove(shot.c_str());
-    const std::string environment = "WINEPREFIX=" + quoted(FERROX_WINE_PREFIX) +
-                                    " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' ";
+    const std::string environment =
+        "WINEPREFIX=" + quoted(FERROX_WINE_PREFIX) + " WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml=' ";
     // Bounded: a first run also makes the prefix (some 20 s); a hang ends at the timeout.
     std::string run = "timeout -k 10 240 " + wine + " " + quoted(exe) + " editor " + quoted("Z:" + dll) +
                       " --screenshot " + quoted("Z:" + shot) + " --seconds 2";
     if (!display) run = "xvfb-run -a -s '-screen 0 1024x768x24' " + run;
     const std::string wineserver = wine.substr(0, wine.rfind('/')) + "/wineserver";
-    const std::string command = environment + run + " >" + quoted(out) + " 2>" + quoted(err) + "; status=$?; " +
-                                environment + (isProgram(wineserver) ? quoted(wineserver) : "wineserver") +
-                                " -k >/dev/null 2>&1; exit $status";
+    const std::string command =
+        environment + run + " >" + quoted(out) + " 2>" + quoted(err) + "; status=$?; " + environment +
+        (isProgram(wineserver) ? quoted(wineserver) : "wineserver") + " -k >/dev/null 2>&1; exit $status";
     const int raw = std::system(command.c_str());
     const int status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     ASSERT_EQ(status, 0) << "stdout: " << readText(out) << "\nstderr: " << readText(err);

@@ -58,14 +58,15 @@ TEST(HostWithPlugin, InfoShowsEachEditionsIdentityAndTable) {
         SCOPED_TRACE(e.name);
         const RunResult r = runHost({"info", e.path});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        for (const std::string& line : {std::string("effect name     ") + e.name, std::string("product         ") + e.name,
-                                       std::string("vendor          Mossgate Lab"), std::string("vendor version  1310"),
-                                       std::string("VST version     2400"),
-                                       std::string("unique ID       'KT27' (0x4B543237)"),
-                                       std::string("category        effect (1)"), std::string("inputs          2"),
-                                       std::string("outputs         2"), std::string("programs        0"),
-                                       "parameters      " + std::to_string(e.parameters)}) {
-            EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << "missing: " << line << "\nin:\n" << r.out;
+        for (const std::string& line :
+             {std::string("effect name     ") + e.name, std::string("product         ") + e.name,
+              std::string("vendor          Mossgate Lab"), std::string("vendor version  1310"),
+              std::string("VST version     2400"), std::string("unique ID       'KT27' (0x4B543237)"),
+              std::string("category        effect (1)"), std::string("inputs          2"),
+              std::string("outputs         2"), std::string("programs        0"),
+              "parameters      " + std::to_string(e.parameters)}) {
+            EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << "missing: " << line << "\nin:\n"
+                                                                  << r.out;
         }
         EXPECT_NE(r.out.find("CanReplacing ProgramChunks CanDoubleReplacing"), std::string::npos) << r.out;
 
@@ -89,7 +90,7 @@ TEST(HostWithPlugin, InfoShowsEachEditionsIdentityAndTable) {
 }
 
 class HostRender : public ::testing::Test {
-protected:
+  protected:
     ScratchDir dir;
     std::string input(int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT, long long frames = 96000) {
         const std::string path = dir.file("in.wav");
@@ -157,9 +158,9 @@ TEST_F(HostRender, SavedChunkRestoresTheSameStateAndSound) {
         SCOPED_TRACE(e.name);
         const std::string saved = dir.file("saved.bin");
         const std::string again = dir.file("again.bin");
-        const Audio first = render(e, in, "first.wav",
-                                   {"--set", "Hiss On=0", "--set", "Input=0.8", "--set", "HB Strn=0.7",
-                                    "--save-chunk", saved});
+        const Audio first = render(
+            e, in, "first.wav",
+            {"--set", "Hiss On=0", "--set", "Input=0.8", "--set", "HB Strn=0.7", "--save-chunk", saved});
         const std::string bytes = readFile(saved);
         ASSERT_EQ(bytes.size(), e.chunkBytes);
         float values[17];

@@ -1,12 +1,11 @@
 #include "tests/host/host_test_support.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -103,7 +102,8 @@ Audio makeSignal(int channels, int sampleRate, long long frames, int format) {
         const double t = static_cast<double>(i) / sampleRate;
         for (int c = 0; c < channels; ++c) {
             const double ramp = static_cast<double>(i % 97) / 97.0 - 0.5;
-            const double v = 0.5 * std::sin(2.0 * M_PI * (220.0 + 110.0 * c) * t) + 0.3 * ramp * (c + 1) / channels;
+            const double v =
+                0.5 * std::sin(2.0 * M_PI * (220.0 + 110.0 * c) * t) + 0.3 * ramp * (c + 1) / channels;
             // Whole multiples of 2^-15 stay exact in every encoding the tests use, 16-bit PCM included.
             audio.samples.push_back(std::round(v * 32768.0) / 32768.0);
         }

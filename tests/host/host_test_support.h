@@ -21,13 +21,13 @@ struct RunResult {
 RunResult runHost(const std::vector<std::string>& args);
 
 class ScratchDir {
-public:
+  public:
     ScratchDir();
     ~ScratchDir();
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 

@@ -1,5 +1,7 @@
 // The parameter store and its hooks, the chunk, the speaker arrangement and the fixed answers of
 // FerroxFX, through a small effect that records every hook and editor call.
+#include "shell/ferrox_fx.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "platform/vst/aeffeditor.h"
-#include "shell/ferrox_fx.h"
 
 namespace {
 
@@ -39,11 +40,11 @@ std::ostream& operator<<(std::ostream& out, const Call& call) {
 }
 
 class RecordingEditor : public AEffEditor {
-public:
+  public:
     RecordingEditor(AudioEffect* owner, std::vector<Call>* calls) : AEffEditor(owner), calls_(calls) {}
     void setParameter(VstInt32 index, float value) override { calls_->push_back({"editor", index, value}); }
 
-private:
+  private:
     std::vector<Call>* calls_;
 };
 
@@ -52,7 +53,7 @@ VstIntPtr VSTCALLBACK silentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
 }
 
 class RecordingFX : public FerroxFX {
-public:
+  public:
     RecordingFX() : FerroxFX(silentHost, kProbeCount) {
         loadParameterTable(kProbeTable);
         setEditor(new RecordingEditor(this, &calls));
@@ -60,7 +61,7 @@ public:
     void processReplacing(float**, float**, VstInt32) override {}
     std::vector<Call> calls;
 
-protected:
+  protected:
     void sampleRateChanged(float rate) override { calls.push_back({"sampleRate", -1, rate}); }
     void parameterChanged(VstInt32 index, float value) override {
         EXPECT_EQ(getParameter(index), value) << "the hook runs before the value is stored";
@@ -100,15 +101,18 @@ TEST(FerroxFXStore, SetParameterLimitsStoresThenCallsHookThenEditor) {
         float value;
         float stored;
     };
-    const Case cases[] = {{1.5f, 1.0f},   {-0.2f, 0.0f},  {0.25f, 0.25f},         {kInf, 1.0f},
-                          {-kInf, 0.0f},  {1.0f, 1.0f},   {0.0f, 0.0f},           {-0.0f, -0.0f},
-                          {kDenormal, kDenormal},         {std::nextafter(1.0f, 2.0f), 1.0f}};
+    const Case cases[] = {{1.5f, 1.0f},           {-0.2f, 0.0f},
+                          {0.25f, 0.25f},         {kInf, 1.0f},
+                          {-kInf, 0.0f},          {1.0f, 1.0f},
+                          {0.0f, 0.0f},           {-0.0f, -0.0f},
+                          {kDenormal, kDenormal}, {std::nextafter(1.0f, 2.0f), 1.0f}};
     for (const Case& c : cases) {
         RecordingFX effect;
         effect.setParameter(2, c.value);
         const float stored = effect.getParameter(2);
         EXPECT_EQ(std::memcmp(&stored, &c.stored, sizeof stored), 0) << c.value << " stored as " << stored;
-        EXPECT_EQ(effect.calls, (std::vector<Call>{{"hook", 2, c.stored}, {"editor", 2, c.stored}})) << c.value;
+        EXPECT_EQ(effect.calls, (std::vector<Call>{{"hook", 2, c.stored}, {"editor", 2, c.stored}}))
+            << c.value;
     }
 }
 
@@ -134,8 +138,8 @@ TEST(FerroxFXStore, NamesLabelsAndDisplaysRespectTheBound) {
         const char* expected;  // null: the buffer stays untouched
     };
     const Case cases[] = {
-        {0, &FerroxFX::getParameterName, "EQ Curve"},  {1, &FerroxFX::getParameterName, "LongerTh"},
-        {0, &FerroxFX::getParameterLabel, "Typ"},      {1, &FerroxFX::getParameterLabel, "LabelToo"},
+        {0, &FerroxFX::getParameterName, "EQ Curve"},    {1, &FerroxFX::getParameterName, "LongerTh"},
+        {0, &FerroxFX::getParameterLabel, "Typ"},        {1, &FerroxFX::getParameterLabel, "LabelToo"},
         {0, &FerroxFX::getParameterDisplay, "0.500000"}, {1, &FerroxFX::getParameterDisplay, "0.699999"},
         {2, &FerroxFX::getParameterDisplay, "1.000000"}, {-1, &FerroxFX::getParameterName, nullptr},
         {3, &FerroxFX::getParameterLabel, nullptr},      {3, &FerroxFX::getParameterDisplay, nullptr},
@@ -145,7 +149,8 @@ TEST(FerroxFXStore, NamesLabelsAndDisplaysRespectTheBound) {
         std::memset(text, kCanary, sizeof text);
         (effect.*c.query)(c.index, text);
         if (c.expected == nullptr) {
-            EXPECT_EQ(std::string(text, sizeof text), std::string(sizeof text, kCanary)) << "index " << c.index;
+            EXPECT_EQ(std::string(text, sizeof text), std::string(sizeof text, kCanary))
+                << "index " << c.index;
         } else {
             EXPECT_STREQ(text, c.expected);
             EXPECT_EQ(text[kVstMaxParamStrLen + 1], kCanary) << c.expected;
@@ -169,7 +174,7 @@ TEST(FerroxFXSpeakers, ArrangementAnswersAndMonoMetering) {
         bool answer;
         bool mono;
     };
-    const Case cases[] = {{1, 1, true, true}, {2, 2, true, false}, {1, 2, false, false},
+    const Case cases[] = {{1, 1, true, true},   {2, 2, true, false},  {1, 2, false, false},
                           {2, 1, false, false}, {6, 6, false, false}, {0, 0, false, false}};
     for (const Case& c : cases) {
         RecordingFX effect;
@@ -181,7 +186,8 @@ TEST(FerroxFXSpeakers, ArrangementAnswersAndMonoMetering) {
         VstSpeakerArrangement output{};
         input.numChannels = c.inputChannels;
         output.numChannels = c.outputChannels;
-        EXPECT_EQ(effect.setSpeakerArrangement(&input, &output), c.answer) << c.inputChannels << "/" << c.outputChannels;
+        EXPECT_EQ(effect.setSpeakerArrangement(&input, &output), c.answer)
+            << c.inputChannels << "/" << c.outputChannels;
         EXPECT_EQ(effect.isMonoMetering(), c.mono) << c.inputChannels << "/" << c.outputChannels;
         // A missing arrangement answers false and leaves the metering as it was.
         EXPECT_FALSE(effect.setSpeakerArrangement(nullptr, &dummy));
@@ -220,18 +226,30 @@ TEST(FerroxFXChunk, RestoreAppliesCompleteValuesInOrderWithTheStoreRules) {
         return bytes;
     };
     const std::vector<unsigned char> full = littleEndian({0.25f, 0.75f, 0.0f});
-    const std::vector<Call> fullCalls = {{"hook", 0, 0.25f}, {"editor", 0, 0.25f}, {"hook", 1, 0.75f},
-                                         {"editor", 1, 0.75f}, {"hook", 2, 0.0f},  {"editor", 2, 0.0f}};
+    const std::vector<Call> fullCalls = {{"hook", 0, 0.25f},   {"editor", 0, 0.25f}, {"hook", 1, 0.75f},
+                                         {"editor", 1, 0.75f}, {"hook", 2, 0.0f},    {"editor", 2, 0.0f}};
     const Case cases[] = {
         {"whole chunk", full, {0.25f, 0.75f, 0.0f}, fullCalls},
-        {"longer chunk: the rest ignored", plus(full, littleEndian({0.125f, 0.5f})), {0.25f, 0.75f, 0.0f},
+        {"longer chunk: the rest ignored",
+         plus(full, littleEndian({0.125f, 0.5f})),
+         {0.25f, 0.75f, 0.0f},
          fullCalls},
-        {"clamped values", littleEndian({2.0f, -3.0f, kInf}), {1.0f, 0.0f, 1.0f},
-         {{"hook", 0, 1.0f}, {"editor", 0, 1.0f}, {"hook", 1, 0.0f}, {"editor", 1, 0.0f}, {"hook", 2, 1.0f},
+        {"clamped values",
+         littleEndian({2.0f, -3.0f, kInf}),
+         {1.0f, 0.0f, 1.0f},
+         {{"hook", 0, 1.0f},
+          {"editor", 0, 1.0f},
+          {"hook", 1, 0.0f},
+          {"editor", 1, 0.0f},
+          {"hook", 2, 1.0f},
           {"editor", 2, 1.0f}}},
-        {"not-a-number keeps its slot", littleEndian({0.25f, kNaN, 0.0f}), {0.25f, 0.0f, 0.0f},
+        {"not-a-number keeps its slot",
+         littleEndian({0.25f, kNaN, 0.0f}),
+         {0.25f, 0.0f, 0.0f},
          {{"hook", 0, 0.25f}, {"editor", 0, 0.25f}, {"hook", 2, 0.0f}, {"editor", 2, 0.0f}}},
-        {"one value and a partial one", plus(littleEndian({0.125f}), {0x00, 0x00, 0x80}), {0.125f, 0.0f, 1.0f},
+        {"one value and a partial one",
+         plus(littleEndian({0.125f}), {0x00, 0x00, 0x80}),
+         {0.125f, 0.0f, 1.0f},
          {{"hook", 0, 0.125f}, {"editor", 0, 0.125f}}},
         {"less than one value", {0x00, 0x00, 0x80}, {0.5f, 0.0f, 1.0f}, {}},
     };
@@ -285,7 +303,8 @@ TEST(FerroxFXAnswers, ProgramNameVendorAndCapabilities) {
     EXPECT_TRUE(effect.getVendorString(text));
     EXPECT_STREQ(text, "Mossgate Lab");
     EXPECT_EQ(text[kVstMaxVendorStrLen + 1], kCanary);
-    for (const char* capability : {"receiveVstMidiEvent", "sendVstEvents", "bypass", "plugAsChannelInsert", ""}) {
+    for (const char* capability :
+         {"receiveVstMidiEvent", "sendVstEvents", "bypass", "plugAsChannelInsert", ""}) {
         std::string copy = capability;
         EXPECT_EQ(effect.canDo(copy.data()), -1) << capability;
     }

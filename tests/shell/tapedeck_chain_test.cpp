@@ -32,20 +32,22 @@ struct Slot {
 };
 #if FERROX_WITH_EDITOR
 const Slot kSlots[] = {
-    {&Settings::input, 0},          {&Settings::output, 1},      {&Settings::curve, 2},   {&Settings::recLo, 3},
-    {&Settings::recHi, 4},          {&Settings::repLo, 5},       {&Settings::repHi, 6},   {&Settings::hbFreq, 7},
-    {&Settings::hbStrength, 8},     {&Settings::hissDb, 9},      {&Settings::hbAttenuation, 13},
-    {&Settings::hissOn, 14},        {&Settings::hbOn, 15},       {&Settings::anarchy, 16},
+    {&Settings::input, 0},  {&Settings::output, 1},         {&Settings::curve, 2},
+    {&Settings::recLo, 3},  {&Settings::recHi, 4},          {&Settings::repLo, 5},
+    {&Settings::repHi, 6},  {&Settings::hbFreq, 7},         {&Settings::hbStrength, 8},
+    {&Settings::hissDb, 9}, {&Settings::hbAttenuation, 13}, {&Settings::hissOn, 14},
+    {&Settings::hbOn, 15},  {&Settings::anarchy, 16},
 };
 // The meter's parameters do not touch the sound; values unlike any other, so that reading one of them
 // in place of a sound parameter changes the output.
 const std::vector<std::pair<VstInt32, float>> kMeterValues = {{10, 0.05f}, {11, 0.9f}, {12, 0.0f}};
 #else
 const Slot kSlots[] = {
-    {&Settings::input, 0},          {&Settings::output, 1},      {&Settings::curve, 2},   {&Settings::recLo, 3},
-    {&Settings::recHi, 4},          {&Settings::repLo, 5},       {&Settings::repHi, 6},   {&Settings::hbFreq, 7},
-    {&Settings::hbStrength, 8},     {&Settings::hissDb, 9},      {&Settings::hbAttenuation, 10},
-    {&Settings::hissOn, 11},        {&Settings::hbOn, 12},       {&Settings::anarchy, 13},
+    {&Settings::input, 0},  {&Settings::output, 1},         {&Settings::curve, 2},
+    {&Settings::recLo, 3},  {&Settings::recHi, 4},          {&Settings::repLo, 5},
+    {&Settings::repHi, 6},  {&Settings::hbFreq, 7},         {&Settings::hbStrength, 8},
+    {&Settings::hissDb, 9}, {&Settings::hbAttenuation, 10}, {&Settings::hissOn, 11},
+    {&Settings::hbOn, 12},  {&Settings::anarchy, 13},
 };
 const std::vector<std::pair<VstInt32, float>> kMeterValues = {};
 #endif
@@ -118,7 +120,8 @@ TEST(FerroxTapedeckChain, EffectSoundsLikeTheReferenceChain) {
         noise = noise * 1664525u + 1013904223u;
         const double t = static_cast<double>(frame) / 48000.0;
         const double left = 0.7 * std::sin(2.0 * 3.141592653589793 * (40.0 + 4000.0 * t) * t);
-        const double right = static_cast<double>(noise >> 8) / 16777216.0 - 0.5 + (frame % 4001 == 0 ? 3.0 : 0.0);
+        const double right =
+            static_cast<double>(noise >> 8) / 16777216.0 - 0.5 + (frame % 4001 == 0 ? 3.0 : 0.0);
         return std::pair<double, double>{static_cast<float>(left), static_cast<float>(right)};
     };
 
@@ -134,7 +137,8 @@ TEST(FerroxTapedeckChain, EffectSoundsLikeTheReferenceChain) {
             chain.designHeadBump(current, static_cast<double>(step.sampleRate));
             chain.designEqualiser(current, static_cast<double>(step.sampleRate));
         }
-        std::vector<double> left(kBlockFrames), right(kBlockFrames), expectedL(kBlockFrames), expectedR(kBlockFrames);
+        std::vector<double> left(kBlockFrames), right(kBlockFrames), expectedL(kBlockFrames),
+            expectedR(kBlockFrames);
         for (int i = 0; i < kBlockFrames; ++i) {
             std::tie(left[i], right[i]) = nextInput(block * kBlockFrames + i);
             chain.frame(current, left[i], right[i], expectedL[i], expectedR[i]);

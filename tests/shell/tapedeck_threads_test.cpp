@@ -57,15 +57,15 @@ TEST(FerroxTapedeckThreads, AutomationRestoresAndAudioRunTogether) {
     });
 
     std::thread automation([&] {
-        const float extremes[] = {-1.0f, 2.0f, std::numeric_limits<float>::quiet_NaN(),
-                                  std::numeric_limits<float>::infinity(), 0.0f, 1.0f,
-                                  std::numeric_limits<float>::denorm_min()};
+        const float extremes[] = {
+            -1.0f, 2.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+            0.0f,  1.0f, std::numeric_limits<float>::denorm_min()};
         std::uint32_t seed = 11;
         for (int round = 0; !audioDone; ++round) {
             for (VstInt32 index = 0; index < count; ++index) {
                 seed = seed * 1664525u + 1013904223u;
-                const float value = round % 4 == 3 ? extremes[(seed >> 16) % 7]
-                                                   : static_cast<float>(seed >> 8) / 16777216.0f;
+                const float value =
+                    round % 4 == 3 ? extremes[(seed >> 16) % 7] : static_cast<float>(seed >> 8) / 16777216.0f;
                 effect.setParameter(index, value);
             }
             if (round % 16 == 0) {

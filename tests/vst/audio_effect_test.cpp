@@ -1,8 +1,8 @@
 // The effect bases as a host drives them: the record, the trampolines, the dispatcher's routes and base
 // answers, null pointers, the editor requests and the host callbacks.
-#include <cmath>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,15 +20,17 @@ struct HostCall {
 };
 std::vector<HostCall> hostCalls;
 
-VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*, float opt) {
+VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*,
+                                    float opt) {
     hostCalls.push_back({opcode, index, value, opt});
     return opcode == audioMasterVersion ? 2400 : 0;
 }
 
 // Records which virtual operation the bases called, with what.
 class ProbeEffect : public AudioEffectX {
-public:
-    explicit ProbeEffect(bool* destroyed = nullptr) : AudioEffectX(recordingHost, 0, 3), destroyed_(destroyed) {}
+  public:
+    explicit ProbeEffect(bool* destroyed = nullptr)
+        : AudioEffectX(recordingHost, 0, 3), destroyed_(destroyed) {}
     ~ProbeEffect() override {
         if (destroyed_ != nullptr) {
             *destroyed_ = true;
@@ -75,12 +77,12 @@ public:
     VstInt32 canDoAnswer = 0;
     char chunk[4] = {1, 2, 3, 4};
 
-private:
+  private:
     bool* destroyed_;
 };
 
 class ProbeEditor : public AEffEditor {
-public:
+  public:
     ProbeEditor(AudioEffect* owner, bool* destroyed) : AEffEditor(owner), destroyed_(destroyed) {}
     ~ProbeEditor() override { *destroyed_ = true; }
     bool getRect(ERect** rect) override {
@@ -109,12 +111,12 @@ public:
     VstKeyCode lastKey{};
     VstInt32 knobMode = -1;
 
-private:
+  private:
     bool* destroyed_;
 };
 
 class AudioEffectTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         hostCalls.clear();
         effect = new ProbeEffect;
@@ -189,8 +191,8 @@ TEST_F(AudioEffectTest, DispatcherRoutesTheBaseRequests) {
     dispatch(effSetChunk, 1, 8, bytes);
     dispatch(effSetChunk, 0, 8, bytes);
     const std::vector<std::string> expected = {
-        "open",           "resume",           "canDo receiveVstMidiEvent", "suspend", "name 1", "getChunk bank",
-        "getChunk program", "setChunk 8 program", "setChunk 8 bank"};
+        "open",          "resume",           "canDo receiveVstMidiEvent", "suspend",        "name 1",
+        "getChunk bank", "getChunk program", "setChunk 8 program",        "setChunk 8 bank"};
     EXPECT_EQ(effect->log, expected);
 }
 
@@ -250,12 +252,33 @@ TEST_F(AudioEffectTest, ProgramNumbersBeyondTheProgramCountAreIgnored) {
 
 TEST_F(AudioEffectTest, RequestsWithANullPointerAnswerZeroAndCallNothing) {
     const VstInt32 opcodes[] = {
-        effSetProgramName, effGetProgramName, effGetParamLabel, effGetParamDisplay, effGetParamName,
-        effGetChunk, effSetChunk, effProcessEvents, effString2Parameter, effGetProgramNameIndexed,
-        effGetInputProperties, effGetOutputProperties, effSetSpeakerArrangement, effGetSpeakerArrangement,
-        effGetEffectName, effGetVendorString, effGetProductString, effCanDo, effGetParameterProperties,
-        effGetMidiProgramName, effGetCurrentMidiProgram, effGetMidiKeyName, effShellGetNextPlugin,
-        effBeginLoadBank, effBeginLoadProgram, effEditGetRect, effEditOpen,
+        effSetProgramName,
+        effGetProgramName,
+        effGetParamLabel,
+        effGetParamDisplay,
+        effGetParamName,
+        effGetChunk,
+        effSetChunk,
+        effProcessEvents,
+        effString2Parameter,
+        effGetProgramNameIndexed,
+        effGetInputProperties,
+        effGetOutputProperties,
+        effSetSpeakerArrangement,
+        effGetSpeakerArrangement,
+        effGetEffectName,
+        effGetVendorString,
+        effGetProductString,
+        effCanDo,
+        effGetParameterProperties,
+        effGetMidiProgramName,
+        effGetCurrentMidiProgram,
+        effGetMidiKeyName,
+        effShellGetNextPlugin,
+        effBeginLoadBank,
+        effBeginLoadProgram,
+        effEditGetRect,
+        effEditOpen,
     };
     for (VstInt32 opcode : opcodes) {
         EXPECT_EQ(dispatch(opcode, 0, 4, nullptr), 0) << "opcode " << opcode;
@@ -365,7 +388,7 @@ TEST_F(AudioEffectTest, ResumeAsksForMidiOnlyWhenTheEffectTakesIt) {
 
 TEST(AudioEffectWithoutHost, HostCallbacksAreSkipped) {
     class Silent : public AudioEffectX {
-    public:
+      public:
         Silent() : AudioEffectX(nullptr, 0, 1) {}
         void processReplacing(float**, float**, VstInt32) override {}
     } effect;

@@ -1,3 +1,5 @@
+#include "platform/vst/vst_text.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "platform/vst/audioeffect.h"
-#include "platform/vst/vst_text.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ struct FloatCase {
 
 TEST(FloatToText, WritesOneDigitPointAndSixTruncatedDigits) {
     const FloatCase cases[] = {
-        {0.0f, "0.000000"},       {0.5f, "0.500000"},       {0.625f, "0.625000"},
-        {1.0f, "1.000000"},       {0.7f, "0.699999"},       {0.9999999f, "0.999999"},
-        {0.1f, "0.100000"},       {0.25f, "0.250000"},      {1.0e-7f, "0.000000"},
-        {12.5f, "12.50000"},      {-0.5f, "-0.50000"},      {1234567.0f, "1234567."},
-        {1.0e9f, "Huge!"},        {-1.0e9f, "Huge!"},       {std::numeric_limits<float>::infinity(), "Huge!"},
+        {0.0f, "0.000000"},     {0.5f, "0.500000"},  {0.625f, "0.625000"},
+        {1.0f, "1.000000"},     {0.7f, "0.699999"},  {0.9999999f, "0.999999"},
+        {0.1f, "0.100000"},     {0.25f, "0.250000"}, {1.0e-7f, "0.000000"},
+        {12.5f, "12.50000"},    {-0.5f, "-0.50000"}, {1234567.0f, "1234567."},
+        {1.0e9f, "Huge!"},      {-1.0e9f, "Huge!"},  {std::numeric_limits<float>::infinity(), "Huge!"},
         {std::nanf(""), "NaN"},
     };
     for (const FloatCase& c : cases) {

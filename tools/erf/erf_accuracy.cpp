@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
         [](SplitMix64& rng, std::size_t n, Stats& s) { checkBatch(randomBatch(rng, n), s); }, total);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("inputs            %" PRIu64 " (%" PRIu64 " random, seed %" PRIu64 ", %" PRIu64
-                " edges)\n",
+    std::printf("inputs            %" PRIu64 " (%" PRIu64 " random, seed %" PRIu64 ", %" PRIu64 " edges)\n",
                 total.inputs, total.inputs - edges.inputs, seed, edges.inputs);
     std::printf("correctly rounded %" PRIu64 "\n", total.exact);
     std::printf("1 ulp away        %" PRIu64 " (%.6f %%)\n", total.oneUlp,
@@ -35,8 +34,7 @@ int main(int argc, char** argv) {
     std::printf("max ulp distance  %" PRId64 "\n", total.maxUlp);
     std::printf("max error         %.4f ulp of erf, at x = %a (%.17g)\n", total.maxUlpExact, total.worstInput,
                 total.worstInput);
-    std::printf("edges             %" PRIu64 " correctly rounded, %" PRIu64 " at 1 ulp, %" PRIu64
-                " worse\n",
+    std::printf("edges             %" PRIu64 " correctly rounded, %" PRIu64 " at 1 ulp, %" PRIu64 " worse\n",
                 edges.exact, edges.oneUlp, edges.worse);
     std::printf("vector != scalar  %" PRIu64 "\n", total.vectorMismatch);
     if (total.worse) std::printf("first bad input   %a\n", total.firstBadInput);

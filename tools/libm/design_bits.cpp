@@ -6,8 +6,8 @@
 //   head bump: frequency 17 x strength 17 x attenuation 20 steps (5780 settings: high-pass and peak);
 //   equaliser: curve NAB/IEC/AES x anarchy off/on x low-shelf gains 33 x high-shelf gains 33 steps;
 // and, rate-independent, the three block gains for 4097 parameter values each.
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
                     hb.strength = static_cast<float>(s) / 16.0f;
                     hb.attenuation = static_cast<float>(a) / 19.0f;
                     const ferrox::HeadBumpCoefficients c = ferrox::computeHeadBump(hb, rate);
-                    for (double v : {c.highPass.b0, c.highPass.b1, c.highPass.a1, c.peak.b0, c.peak.b1, c.peak.b2,
-                                     c.peak.a1, c.peak.a2})
+                    for (double v : {c.highPass.b0, c.highPass.b1, c.highPass.a1, c.peak.b0, c.peak.b1,
+                                     c.peak.b2, c.peak.a1, c.peak.a2})
                         put(v);
                     ++headBumps;
                 }
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: write failed\n", argv[0]);
         return 1;
     }
-    std::printf("%ld head-bump designs, %ld equaliser designs, %ld block-gain sets, %llu coefficients\n", headBumps,
-                equalisers, gains, static_cast<unsigned long long>(written));
+    std::printf("%ld head-bump designs, %ld equaliser designs, %ld block-gain sets, %llu coefficients\n",
+                headBumps, equalisers, gains, static_cast<unsigned long long>(written));
     return 0;
 }

@@ -2,9 +2,9 @@
 // random set, as little-endian 64-bit patterns (input, result) to OUT, and prints the count. Built for
 // each platform by cross_check.sh, whose files must be identical.
 //   libm_bits OUT [RANDOM_COUNT_PER_FUNCTION]     default 1000000
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstdint>
 #include <vector>
 
 #include "tools/libm/libm_inputs.h"

@@ -18,11 +18,16 @@ using Stats = numeric_check::UlpStats;
 inline __float128 referenceQuad(Function f, double x) {
     const auto q = static_cast<__float128>(x);
     switch (f) {
-        case Function::exp: return expq(q);
-        case Function::sin: return sinq(q);
-        case Function::cos: return cosq(q);
-        case Function::tan: return tanq(q);
-        default: return sinhq(q);
+        case Function::exp:
+            return expq(q);
+        case Function::sin:
+            return sinq(q);
+        case Function::cos:
+            return cosq(q);
+        case Function::tan:
+            return tanq(q);
+        default:
+            return sinhq(q);
     }
 }
 

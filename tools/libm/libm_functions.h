@@ -6,25 +6,36 @@
 namespace ferrox::libm_check {
 
 enum class Function { exp, sin, cos, tan, sinh };
-inline constexpr Function kFunctions[] = {Function::exp, Function::sin, Function::cos, Function::tan, Function::sinh};
+inline constexpr Function kFunctions[] = {Function::exp, Function::sin, Function::cos, Function::tan,
+                                          Function::sinh};
 
 inline const char* name(Function f) {
     switch (f) {
-        case Function::exp: return "exp";
-        case Function::sin: return "sin";
-        case Function::cos: return "cos";
-        case Function::tan: return "tan";
-        default: return "sinh";
+        case Function::exp:
+            return "exp";
+        case Function::sin:
+            return "sin";
+        case Function::cos:
+            return "cos";
+        case Function::tan:
+            return "tan";
+        default:
+            return "sinh";
     }
 }
 
 inline double ours(Function f, double x) {
     switch (f) {
-        case Function::exp: return ferrox::exp(x);
-        case Function::sin: return ferrox::sin(x);
-        case Function::cos: return ferrox::cos(x);
-        case Function::tan: return ferrox::tan(x);
-        default: return ferrox::sinh(x);
+        case Function::exp:
+            return ferrox::exp(x);
+        case Function::sin:
+            return ferrox::sin(x);
+        case Function::cos:
+            return ferrox::cos(x);
+        case Function::tan:
+            return ferrox::tan(x);
+        default:
+            return ferrox::sinh(x);
     }
 }
 

@@ -37,7 +37,7 @@ inline std::vector<double> randomBatch(Function f, SplitMix64& rng, std::size_t 
         const std::uint64_t pick = rng.next() % 10;
         switch (f) {
             case Function::exp:
-                v = pick < 6 ? rng.uniform(-746.0, 710.0)
+                v = pick < 6   ? rng.uniform(-746.0, 710.0)
                     : pick < 8 ? rng.uniform(-30.0, 30.0)
                     : pick < 9 ? rng.logUniform(4)
                                : rng.uniform(-0x1p-8, 0x1p-8);
@@ -46,7 +46,7 @@ inline std::vector<double> randomBatch(Function f, SplitMix64& rng, std::size_t 
             case Function::cos:
             case Function::tan: {
                 const double core = f == Function::tan ? 1.5 : 4.0;
-                v = pick < 6 ? rng.uniform(-core, core)
+                v = pick < 6   ? rng.uniform(-core, core)
                     : pick < 7 ? rng.uniform(-2e6, 2e6)
                     : pick < 8 ? rng.logUniform(1024)
                     : pick < 9 ? rng.logUniform(3)
@@ -54,7 +54,7 @@ inline std::vector<double> randomBatch(Function f, SplitMix64& rng, std::size_t 
                 break;
             }
             default:
-                v = pick < 6 ? rng.uniform(-20.0, 20.0)
+                v = pick < 6   ? rng.uniform(-20.0, 20.0)
                     : pick < 8 ? rng.uniform(-711.0, 711.0)
                                : rng.logUniform(10);
                 break;
@@ -75,14 +75,19 @@ inline std::vector<double> edgeInputs(Function f) {
     std::vector<double> e;
     const double inf = std::numeric_limits<double>::infinity();
     const double denorm = std::numeric_limits<double>::denorm_min();
-    for (double v : {0.0, denorm, 3 * denorm, 0x1.23456789abcdep-1030, DBL_MIN, 1e-300, 1e-20, 1e-8, 0.1, 0.5,
-                     1.0, 2.0, 3.0, 4.0, 10.0, 100.0, 1e6, 1e22, 1e300, DBL_MAX, inf})
+    for (double v : {0.0,     denorm, 3 * denorm, 0x1.23456789abcdep-1030,
+                     DBL_MIN, 1e-300, 1e-20,      1e-8,
+                     0.1,     0.5,    1.0,        2.0,
+                     3.0,     4.0,    10.0,       100.0,
+                     1e6,     1e22,   1e300,      DBL_MAX,
+                     inf})
         pushAround(e, v, 2);
     for (double t : {0x1p-26, 0x1p-27, 0x1p-28}) pushAround(e, t, 8);
     switch (f) {
         case Function::exp:
-            for (double t : {709.782712893384, 709.79, -708.3964185322641, -745.1332191019411, -745.1332191019412,
-                             -745.2, 0x1.62e42fefa39efp-9, 0x1.62e42fefa39efp-8, 1.0 / 128})
+            for (double t :
+                 {709.782712893384, 709.79, -708.3964185322641, -745.1332191019411, -745.1332191019412,
+                  -745.2, 0x1.62e42fefa39efp-9, 0x1.62e42fefa39efp-8, 1.0 / 128})
                 pushAround(e, t, 16);
             break;
         case Function::sinh:

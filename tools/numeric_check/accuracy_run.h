@@ -30,7 +30,8 @@ inline bool parseCount(const char* text, std::uint64_t& out) {
 // Reads [COUNT [SEED [THREADS]]] over the defaults in `o`; prints the usage and returns false on
 // anything else.
 inline bool parseRunOptions(int argc, char** argv, RunOptions& o) {
-    if (argc > 4 || (argc > 1 && !parseCount(argv[1], o.count)) || (argc > 2 && !parseCount(argv[2], o.seed)) ||
+    if (argc > 4 || (argc > 1 && !parseCount(argv[1], o.count)) ||
+        (argc > 2 && !parseCount(argv[2], o.seed)) ||
         (argc > 3 && (!parseCount(argv[3], o.threads) || o.threads == 0 || o.threads > 256))) {
         std::fprintf(stderr, "usage: %s [COUNT [SEED [THREADS]]]\n", argv[0]);
         return false;

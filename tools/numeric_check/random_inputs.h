@@ -25,7 +25,9 @@ struct SplitMix64 {
         return z ^ (z >> 31);
     }
     // uniform in [lo, hi)
-    double uniform(double lo, double hi) { return lo + (hi - lo) * (static_cast<double>(next() >> 11) * 0x1p-53); }
+    double uniform(double lo, double hi) {
+        return lo + (hi - lo) * (static_cast<double>(next() >> 11) * 0x1p-53);
+    }
     // random sign and a binade uniform from the subnormals up to [2^(top-1), 2^top), so that tiny and
     // subnormal inputs are as likely as ordinary ones
     double logUniform(int top) {
