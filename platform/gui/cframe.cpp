@@ -38,11 +38,7 @@ class CFrame::WindowBridge final : public ferrox::os::WindowEventSink {
     void windowWheel(int x, int y, float notches, long buttons) override {
         frame.onWheel(CPoint(x, y), notches, buttons);
     }
-    void windowKeyDown(int character, int virtualKey, int modifiers) override {
-        VstKeyCode key{character, static_cast<unsigned char>(virtualKey),
-                       static_cast<unsigned char>(modifiers)};
-        frame.onKeyDown(key);
-    }
+    bool windowKeyDown(const CKeyCode& key) override { return frame.onKeyDown(key) == 1; }
     void windowFocusLost() override { frame.onFocusLost(); }
     void windowExposed() override { frame.present(CRect(0, 0, frame.getWidth(), frame.getHeight())); }
 
@@ -275,7 +271,7 @@ bool CFrame::onWheel(const CPoint& where, float notches, long buttons) {
     return taken;
 }
 
-long CFrame::onKeyDown(VstKeyCode& keyCode) {
+long CFrame::onKeyDown(const CKeyCode& keyCode) {
     if (focusView == nullptr) return -1;
     const bool outer = !pumping;
     pumping = true;

@@ -57,7 +57,7 @@ class CFrame : public CView {
     CMouseEventResult onMouseUp(CPoint& where, long buttons) override;
     bool onWheel(const CPoint& where, float notches, long buttons) override;
     // To the focus view; -1 when no view took it.
-    long onKeyDown(VstKeyCode& keyCode) override;
+    long onKeyDown(const CKeyCode& keyCode) override;
     // The window lost the keyboard focus: the focus view loses it too.
     void onFocusLost();
 

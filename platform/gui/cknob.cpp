@@ -110,21 +110,21 @@ bool CKnob::onWheel(const CPoint& where, float notches, long buttons) {
     return true;
 }
 
-long CKnob::onKeyDown(VstKeyCode& keyCode) {
+long CKnob::onKeyDown(const CKeyCode& keyCode) {
     float direction = 0.f;
     switch (keyCode.virt) {
-        case VKEY_UP:
-        case VKEY_RIGHT:
+        case VirtualKey::kUp:
+        case VirtualKey::kRight:
             direction = 1.f;
             break;
-        case VKEY_DOWN:
-        case VKEY_LEFT:
+        case VirtualKey::kDown:
+        case VirtualKey::kLeft:
             direction = -1.f;
             break;
         default:
             return -1;
     }
-    const float step = (keyCode.modifier & MODIFIER_SHIFT) != 0 ? getWheelInc() * 0.1f : getWheelInc();
+    const float step = (keyCode.modifiers & kShift) != 0 ? getWheelInc() * 0.1f : getWheelInc();
     stepValue(direction * step);
     return 1;
 }

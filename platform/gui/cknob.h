@@ -18,7 +18,7 @@ class CKnob : public CControl {
     CMouseEventResult onMouseMoved(CPoint& where, long buttons) override;
     CMouseEventResult onMouseUp(CPoint& where, long buttons) override;
     bool onWheel(const CPoint& where, float notches, long buttons) override;
-    long onKeyDown(VstKeyCode& keyCode) override;
+    long onKeyDown(const CKeyCode& keyCode) override;
     bool isTypeOf(const char* className) const override;
 
     // The handle point for the current value: the nearest whole pixel on the circle of radius half

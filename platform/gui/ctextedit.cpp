@@ -115,35 +115,35 @@ void CTextEdit::finishEditing(bool keep) {
     }
 }
 
-long CTextEdit::onKeyDown(VstKeyCode& keyCode) {
+long CTextEdit::onKeyDown(const CKeyCode& keyCode) {
     if (!editing) return -1;
     switch (keyCode.virt) {
-        case VKEY_RETURN:
-        case VKEY_ENTER:
-        case VKEY_ESCAPE:
-            finishEditing(keyCode.virt != VKEY_ESCAPE);
+        case VirtualKey::kReturn:
+        case VirtualKey::kEnter:
+        case VirtualKey::kEscape:
+            finishEditing(keyCode.virt != VirtualKey::kEscape);
             if (getFrame() != nullptr && getFrame()->getFocusView() == this)
                 getFrame()->setFocusView(nullptr);
             return 1;
-        case VKEY_BACK:
+        case VirtualKey::kBack:
             if (caret > 0) editText.erase(--caret, 1);
             break;
-        case VKEY_DELETE:
+        case VirtualKey::kDelete:
             if (caret < editText.size()) editText.erase(caret, 1);
             break;
-        case VKEY_LEFT:
+        case VirtualKey::kLeft:
             if (caret > 0) --caret;
             break;
-        case VKEY_RIGHT:
+        case VirtualKey::kRight:
             if (caret < editText.size()) ++caret;
             break;
-        case VKEY_HOME:
+        case VirtualKey::kHome:
             caret = 0;
             break;
-        case VKEY_END:
+        case VirtualKey::kEnd:
             caret = editText.size();
             break;
-        case 0:
+        case VirtualKey::kNone:
             if (keyCode.character >= 32 && keyCode.character < 127 && editText.size() < kMaxChars)
                 editText.insert(caret++, 1, static_cast<char>(keyCode.character));
             break;

@@ -24,7 +24,7 @@ class CTextEdit : public CControl {
 
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, long buttons) override;
-    long onKeyDown(VstKeyCode& keyCode) override;
+    long onKeyDown(const CKeyCode& keyCode) override;
     void takeFocus() override;
     void looseFocus() override;
     bool isTypeOf(const char* className) const override;

@@ -25,7 +25,7 @@ void CView::mouse(CDrawContext* context, CPoint& where, long buttons) {
     (void)buttons;
 }
 
-long CView::onKeyDown(VstKeyCode& keyCode) {
+long CView::onKeyDown(const CKeyCode& keyCode) {
     (void)keyCode;
     return -1;
 }

@@ -12,8 +12,8 @@
 
 #include "platform/gui/cbuttons.h"
 #include "platform/gui/cgeometry.h"
+#include "platform/gui/ckeycode.h"
 #include "platform/gui/creferencecounter.h"
-#include "platform/vst/vstkeycode.h"
 
 namespace VSTGUI {
 
@@ -31,7 +31,7 @@ class CView : public CReferenceCounter {
     // Classic single-call mouse entry, called by onMouseDown; buttons -1 means read getMouseButtons.
     virtual void mouse(CDrawContext* context, CPoint& where, long buttons = -1);
     // 1 when the key was taken, -1 when not.
-    virtual long onKeyDown(VstKeyCode& keyCode);
+    virtual long onKeyDown(const CKeyCode& keyCode);
     // notches > 0 for the wheel turned away from the user; true when taken.
     virtual bool onWheel(const CPoint& where, float notches, long buttons);
     virtual bool isDirty() const;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/gui/ckeycode.h"
+
 namespace ferrox::os {
 
 // Button and modifier bits as the back-ends report them (the toolkit uses the same values).
@@ -27,8 +29,9 @@ class WindowEventSink {
     virtual void windowMouseMoved(int x, int y, long buttons) = 0;
     virtual void windowMouseUp(int x, int y, long buttons) = 0;
     virtual void windowWheel(int x, int y, float notches, long buttons) = 0;
-    // character: ASCII or 0; virtualKey: VstVirtualKey or 0; modifiers: VstModifierKey bits.
-    virtual void windowKeyDown(int character, int virtualKey, int modifiers) = 0;
+    // A key pressed while the window has the keyboard, as the toolkit's key code (modifiers in
+    // InputFlags bits); true when a view used it.
+    virtual bool windowKeyDown(const VSTGUI::CKeyCode& key) = 0;
     virtual void windowFocusLost() = 0;
     virtual void windowExposed() = 0;  // the window lost its contents: present everything again
 

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "platform/os/window.h"
-#include "platform/vst/vstkeycode.h"
 
 namespace ferrox::os {
 
@@ -34,44 +33,46 @@ long flagsFromKeys(WPARAM keys) {
     return flags;
 }
 
-int modifiersNow() {
-    int modifiers = 0;
-    if (GetKeyState(VK_SHIFT) < 0) modifiers |= MODIFIER_SHIFT;
-    if (GetKeyState(VK_CONTROL) < 0) modifiers |= MODIFIER_CONTROL;
-    if (GetKeyState(VK_MENU) < 0) modifiers |= MODIFIER_ALTERNATE;
+long modifiersNow() {
+    long modifiers = 0;
+    if (GetKeyState(VK_SHIFT) < 0) modifiers |= kInputShift;
+    if (GetKeyState(VK_CONTROL) < 0) modifiers |= kInputControl;
+    if (GetKeyState(VK_MENU) < 0) modifiers |= kInputAlt;
     return modifiers;
 }
 
-int virtualKeyFor(WPARAM key) {
+using VSTGUI::VirtualKey;
+
+VirtualKey virtualKeyFor(WPARAM key) {
     switch (key) {
         case VK_BACK:
-            return VKEY_BACK;
+            return VirtualKey::kBack;
         case VK_TAB:
-            return VKEY_TAB;
+            return VirtualKey::kTab;
         case VK_RETURN:
-            return VKEY_RETURN;
+            return VirtualKey::kReturn;
         case VK_ESCAPE:
-            return VKEY_ESCAPE;
+            return VirtualKey::kEscape;
         case VK_DELETE:
-            return VKEY_DELETE;
+            return VirtualKey::kDelete;
         case VK_HOME:
-            return VKEY_HOME;
+            return VirtualKey::kHome;
         case VK_END:
-            return VKEY_END;
+            return VirtualKey::kEnd;
         case VK_LEFT:
-            return VKEY_LEFT;
+            return VirtualKey::kLeft;
         case VK_RIGHT:
-            return VKEY_RIGHT;
+            return VirtualKey::kRight;
         case VK_UP:
-            return VKEY_UP;
+            return VirtualKey::kUp;
         case VK_DOWN:
-            return VKEY_DOWN;
+            return VirtualKey::kDown;
         case VK_PRIOR:
-            return VKEY_PAGEUP;
+            return VirtualKey::kPageUp;
         case VK_NEXT:
-            return VKEY_PAGEDOWN;
+            return VirtualKey::kPageDown;
         default:
-            return 0;
+            return VirtualKey::kNone;
     }
 }
 
@@ -215,14 +216,19 @@ class Win32Window final : public Window {
                 return true;
             }
             case WM_KEYDOWN: {
-                const int virt = virtualKeyFor(wParam);
-                if (virt == 0) return false;  // characters come as WM_CHAR
-                sink.windowKeyDown(0, virt, modifiersNow());
+                VSTGUI::CKeyCode key;
+                key.virt = virtualKeyFor(wParam);
+                if (key.virt == VirtualKey::kNone) return false;  // characters come as WM_CHAR
+                key.modifiers = modifiersNow();
+                sink.windowKeyDown(key);
                 return true;
             }
             case WM_CHAR:
                 if (wParam >= 32 && wParam < 127) {
-                    sink.windowKeyDown(static_cast<int>(wParam), 0, modifiersNow());
+                    VSTGUI::CKeyCode key;
+                    key.character = static_cast<int>(wParam);
+                    key.modifiers = modifiersNow();
+                    sink.windowKeyDown(key);
                     return true;
                 }
                 return wParam == '\r' || wParam == 27 || wParam == '\b';  // already sent as virtual keys

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/os/window.h"
-#include "platform/vst/vstkeycode.h"
 
 namespace ferrox::os {
 
@@ -38,53 +37,47 @@ long flagForButton(unsigned int button) {
     }
 }
 
-int modifiersFromState(unsigned int state) {
-    int modifiers = 0;
-    if (state & ShiftMask) modifiers |= MODIFIER_SHIFT;
-    if (state & ControlMask) modifiers |= MODIFIER_CONTROL;
-    if (state & Mod1Mask) modifiers |= MODIFIER_ALTERNATE;
-    return modifiers;
-}
+using VSTGUI::VirtualKey;
 
-int virtualKeyFor(KeySym sym) {
+VirtualKey virtualKeyFor(KeySym sym) {
     switch (sym) {
         case XK_BackSpace:
-            return VKEY_BACK;
+            return VirtualKey::kBack;
         case XK_Tab:
-            return VKEY_TAB;
+            return VirtualKey::kTab;
         case XK_Return:
-            return VKEY_RETURN;
+            return VirtualKey::kReturn;
         case XK_KP_Enter:
-            return VKEY_ENTER;
+            return VirtualKey::kEnter;
         case XK_Escape:
-            return VKEY_ESCAPE;
+            return VirtualKey::kEscape;
         case XK_Delete:
         case XK_KP_Delete:
-            return VKEY_DELETE;
+            return VirtualKey::kDelete;
         case XK_Home:
         case XK_KP_Home:
-            return VKEY_HOME;
+            return VirtualKey::kHome;
         case XK_End:
         case XK_KP_End:
-            return VKEY_END;
+            return VirtualKey::kEnd;
         case XK_Left:
         case XK_KP_Left:
-            return VKEY_LEFT;
+            return VirtualKey::kLeft;
         case XK_Right:
         case XK_KP_Right:
-            return VKEY_RIGHT;
+            return VirtualKey::kRight;
         case XK_Up:
         case XK_KP_Up:
-            return VKEY_UP;
+            return VirtualKey::kUp;
         case XK_Down:
         case XK_KP_Down:
-            return VKEY_DOWN;
+            return VirtualKey::kDown;
         case XK_Page_Up:
-            return VKEY_PAGEUP;
+            return VirtualKey::kPageUp;
         case XK_Page_Down:
-            return VKEY_PAGEDOWN;
+            return VirtualKey::kPageDown;
         default:
-            return 0;
+            return VirtualKey::kNone;
     }
 }
 
@@ -240,13 +233,13 @@ class X11Window final : public Window {
                 char text[8] = {};
                 KeySym sym = NoSymbol;
                 const int length = XLookupString(&event.xkey, text, sizeof(text) - 1, &sym, nullptr);
-                const int virt = virtualKeyFor(sym);
-                const int modifiers = modifiersFromState(event.xkey.state);
-                if (virt != 0)
-                    sink.windowKeyDown(0, virt, modifiers);
-                else if (length == 1 && static_cast<unsigned char>(text[0]) >= 32 &&
-                         static_cast<unsigned char>(text[0]) < 127)
-                    sink.windowKeyDown(text[0], 0, modifiers);
+                VSTGUI::CKeyCode key;
+                key.virt = virtualKeyFor(sym);
+                key.modifiers = flagsFromState(event.xkey.state) & ~(kInputLeft | kInputMiddle | kInputRight);
+                if (key.virt == VirtualKey::kNone && length == 1 &&
+                    static_cast<unsigned char>(text[0]) >= 32 && static_cast<unsigned char>(text[0]) < 127)
+                    key.character = text[0];
+                if (key.virt != VirtualKey::kNone || key.character != 0) sink.windowKeyDown(key);
                 break;
             }
             case FocusOut:

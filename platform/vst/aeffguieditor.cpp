@@ -3,6 +3,7 @@
 #include "platform/gui/cframe.h"
 #include "platform/os/tick_count.h"
 #include "platform/vst/audioeffectx.h"
+#include "platform/vst/vst_key_translation.h"
 
 #if defined(_WIN32)
 #include <ole2.h>
@@ -50,7 +51,10 @@ void AEffGUIEditor::idle() {
 }
 
 bool AEffGUIEditor::onKeyDown(VstKeyCode& keyCode) {
-    return frame != nullptr && frame->onKeyDown(keyCode) == 1;
+    if (frame == nullptr) return false;
+    const VSTGUI::CKeyCode key = toolkitKeyFor(keyCode);
+    if (key.virt == VSTGUI::VirtualKey::kNone && key.character == 0) return false;
+    return frame->onKeyDown(key) == 1;
 }
 
 bool AEffGUIEditor::onWheel(float distance) {

@@ -109,17 +109,17 @@ void click(CFrame* frame, int x, int y, long buttons) {
 
 void typeInto(CFrame* frame, const CRect& field, const std::string& text) {
     click(frame, field.left + field.width() / 2, field.top + field.height() / 2);
-    VstKeyCode end{0, VKEY_END, 0};
+    CKeyCode end{0, VirtualKey::kEnd, 0};
     frame->onKeyDown(end);
     for (int i = 0; i < 16; ++i) {
-        VstKeyCode back{0, VKEY_BACK, 0};
+        CKeyCode back{0, VirtualKey::kBack, 0};
         frame->onKeyDown(back);
     }
     for (char c : text) {
-        VstKeyCode key{c, 0, 0};
+        CKeyCode key{c, VirtualKey::kNone, 0};
         frame->onKeyDown(key);
     }
-    VstKeyCode enter{0, VKEY_RETURN, 0};
+    CKeyCode enter{0, VirtualKey::kReturn, 0};
     frame->onKeyDown(enter);
 }
 

@@ -321,24 +321,24 @@ TEST_F(ControlsTest, ArrowKeysReachTheKnobThatBeganAnEdit) {
     knob->setWheelInc(0.125f);
     knob->setValue(0.5f);
     frame->updateDirtyViews();
-    VstKeyCode up{0, VKEY_UP, 0};
+    CKeyCode up{0, VirtualKey::kUp, 0};
     EXPECT_EQ(frame->onKeyDown(up), -1) << "no focus before an edit";
     frame->onWheel(CPoint(30, 30), 0.f, 0);  // no change: no edit, still no focus
     EXPECT_EQ(frame->getFocusView(), nullptr);
     click(30, 30);  // press and release begin and end an edit: the knob takes the focus
     ASSERT_EQ(frame->getFocusView(), knob);
     struct Case {
-        unsigned char virt;
-        unsigned char modifier;
+        VirtualKey virt;
+        long modifiers;
         float expected;
     };
-    for (const Case& c : {Case{VKEY_UP, 0, 0.625f}, Case{VKEY_RIGHT, 0, 0.75f}, Case{VKEY_DOWN, 0, 0.625f},
-                          Case{VKEY_LEFT, MODIFIER_SHIFT, 0.6125f}}) {
-        VstKeyCode key{0, c.virt, c.modifier};
+    for (const Case& c : {Case{VirtualKey::kUp, 0, 0.625f}, Case{VirtualKey::kRight, 0, 0.75f},
+                          Case{VirtualKey::kDown, 0, 0.625f}, Case{VirtualKey::kLeft, kShift, 0.6125f}}) {
+        CKeyCode key{0, c.virt, c.modifiers};
         EXPECT_EQ(frame->onKeyDown(key), 1);
-        EXPECT_FLOAT_EQ(knob->getValue(), c.expected) << int(c.virt);
+        EXPECT_FLOAT_EQ(knob->getValue(), c.expected) << static_cast<int>(c.virt);
     }
-    VstKeyCode letter{'a', 0, 0};
+    CKeyCode letter{'a', VirtualKey::kNone, 0};
     EXPECT_EQ(frame->onKeyDown(letter), -1);
     EXPECT_FLOAT_EQ(other->getValue(), 0.f);
 }

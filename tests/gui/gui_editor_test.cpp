@@ -128,4 +128,48 @@ TEST_F(GuiEditorTest, HostIdleRedrawsAndKeysGoToTheFrame) {
     EXPECT_EQ(editor->getKnobMode(), kLinearMode);
 }
 
+// Takes every key and keeps the last one, as the toolkit handed it over.
+class KeyRecorder : public CView {
+  public:
+    KeyRecorder() : CView(CRect(40, 0, 60, 30)) {}
+    long onKeyDown(const CKeyCode& key) override {
+        last = key;
+        return 1;
+    }
+    CKeyCode last;
+};
+
+TEST_F(GuiEditorTest, HostKeyRecordsReachTheFocusViewAsToolkitKeys) {
+    ASSERT_TRUE(editor->open(nullptr));
+    auto* recorder = new KeyRecorder;
+    editor->getFrame()->addView(recorder);
+    editor->getFrame()->setFocusView(recorder);
+    struct Case {
+        VstKeyCode host;
+        CKeyCode toolkit;
+        bool used;
+    };
+    const Case cases[] = {
+        {{0, VKEY_UP, MODIFIER_SHIFT}, {0, VirtualKey::kUp, kShift}, true},
+        {{0, VKEY_ENTER, 0}, {0, VirtualKey::kEnter, 0}, true},
+        {{0, VKEY_PAGEDOWN, MODIFIER_CONTROL | MODIFIER_ALTERNATE},
+         {0, VirtualKey::kPageDown, kControl | kAlt},
+         true},
+        {{'a', 0, MODIFIER_CONTROL}, {'a', VirtualKey::kNone, kControl}, true},
+        {{0, VKEY_SPACE, 0}, {' ', VirtualKey::kNone, 0}, true},
+        {{'6', 0, MODIFIER_COMMAND}, {'6', VirtualKey::kNone, kApple}, true},
+        {{0, VKEY_PRINT, 0}, {}, false},  // no toolkit name: not offered to the view
+        {{200, 0, 0}, {}, false},         // not printable ASCII
+    };
+    for (const Case& c : cases) {
+        recorder->last = CKeyCode{-1, VirtualKey::kNone, -1};
+        VstKeyCode host = c.host;
+        EXPECT_EQ(editor->onKeyDown(host), c.used) << c.host.character << "/" << int(c.host.virt);
+        if (!c.used) continue;
+        EXPECT_EQ(recorder->last.character, c.toolkit.character) << int(c.host.virt);
+        EXPECT_EQ(recorder->last.virt, c.toolkit.virt) << int(c.host.virt);
+        EXPECT_EQ(recorder->last.modifiers, c.toolkit.modifiers) << int(c.host.virt);
+    }
+}
+
 }  // namespace

@@ -36,12 +36,12 @@ class TextEditTest : public ::testing::Test {
     }
     void type(const std::string& keys) {
         for (char c : keys) {
-            VstKeyCode key{c, 0, 0};
+            CKeyCode key{c, VirtualKey::kNone, 0};
             frame->onKeyDown(key);
         }
     }
-    void key(unsigned char virt) {
-        VstKeyCode code{0, virt, 0};
+    void key(VirtualKey virt) {
+        CKeyCode code{0, virt, 0};
         frame->onKeyDown(code);
     }
     std::string text() const {
@@ -98,10 +98,10 @@ TEST_F(TextEditTest, EnterEndsEditingAndReportsTheTypedText) {
     press(20, 15);
     ASSERT_TRUE(field->isEditing());
     EXPECT_EQ(field->getEditText(), "0.00");
-    for (int i = 0; i < 4; ++i) key(VKEY_BACK);
+    for (int i = 0; i < 4; ++i) key(VirtualKey::kBack);
     type("6");
     EXPECT_TRUE(log.lines.empty()) << "nothing is reported while typing";
-    key(VKEY_RETURN);
+    key(VirtualKey::kReturn);
     EXPECT_FALSE(field->isEditing());
     EXPECT_EQ(text(), "6");
     EXPECT_EQ(log.lines, (std::vector<std::string>{guitest::changed(1001, 0.5f)}));
@@ -123,7 +123,7 @@ TEST_F(TextEditTest, FocusLossEndsEditingLikeEnter) {
         frame->setFocusView(nullptr);
         log.lines.clear();
         press(20, 15);
-        key(VKEY_HOME);
+        key(VirtualKey::kHome);
         type("-");
         c.end(*this);
         EXPECT_FALSE(field->isEditing()) << c.how;
@@ -136,13 +136,13 @@ TEST_F(TextEditTest, EscapeCancelsAndUnchangedTextIsNotReported) {
     field->setText("3.00");
     press(20, 15);
     type("99");
-    key(VKEY_ESCAPE);
+    key(VirtualKey::kEscape);
     EXPECT_FALSE(field->isEditing());
     EXPECT_EQ(text(), "3.00");
     press(20, 15);
-    key(VKEY_RETURN);  // opened and closed without a change
+    key(VirtualKey::kReturn);  // opened and closed without a change
     EXPECT_TRUE(log.lines.empty());
-    VstKeyCode letter{'a', 0, 0};
+    CKeyCode letter{'a', VirtualKey::kNone, 0};
     EXPECT_EQ(other->onKeyDown(letter), -1) << "a field that is not editing takes no keys";
 }
 
@@ -151,7 +151,7 @@ TEST_F(TextEditTest, TextIsBoundedToTheBuffer) {
     EXPECT_EQ(field->getTextString().size(), static_cast<std::size_t>(kTextEditMaxLength - 1));
     press(20, 15);
     type("bbbb");  // the field is full: further characters are dropped
-    key(VKEY_RETURN);
+    key(VirtualKey::kReturn);
     char buffer[kTextEditMaxLength + 8];
     std::fill(std::begin(buffer), std::end(buffer), '#');
     field->getText(buffer);
