@@ -1,6 +1,6 @@
 // A key as the toolkit's views receive it: a printable character (space included) or a named key, with
-// the modifier keys held. The window back-ends make these from the system's key events; a plug-in format's adapter
-// translates the format's own key records to and from them. Plain values only, so the back-ends can
+// the modifier keys held. The window back-ends make these from the system's key events; a plug-in format's
+// adapter translates the format's own key records to and from them. Plain values only, so the back-ends can
 // produce them without linking the toolkit.
 #pragma once
 
@@ -25,9 +25,9 @@ enum class VirtualKey : unsigned char {
 };
 
 struct CKeyCode {
-    int character = 0;                    // printable ASCII (32..126) when virt is kNone, else 0
+    int character = 0;  // printable ASCII (32..126) when virt is kNone, else 0
     VirtualKey virt = VirtualKey::kNone;
-    long modifiers = 0;                   // kShift, kControl, kAlt, kApple (cbuttons.h)
+    long modifiers = 0;  // kShift, kControl, kAlt, kApple (cbuttons.h)
 };
 
 }  // namespace VSTGUI
