@@ -108,6 +108,8 @@ VuBallistics* FerroxVU::beginBallistics() {
 
 void FerroxVU::endBallistics() {
     constexpr auto relaxed = std::memory_order_relaxed;
+    // A non-finite level would stay in the history and pin the needle: the history starts again.
+    if (!std::isfinite(filter.x1 + filter.x2 + filter.y1 + filter.y2)) filter.clearHistory();
     input[2].store(filter.x3, relaxed);
     input[1].store(filter.x2, relaxed);
     input[0].store(filter.x1, relaxed);

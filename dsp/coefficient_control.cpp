@@ -1,5 +1,7 @@
 #include "dsp/coefficient_control.h"
 
+#include <cmath>
+
 #include "dsp/decibels.h"
 #include "dsp/filter_designs.h"
 
@@ -28,10 +30,40 @@ double highShelfCornerHz(EqualisationCurve curve) {
     return 4550.0;
 }
 
-double limitCorner(double frequencyHz, double sampleRate) {
-    const double limit = sampleRate * cornerLimitRatio;
-    return frequencyHz < limit ? frequencyHz : limit;
+namespace {
+
+bool belowHalfRate(double frequencyHz, double sampleRate) { return frequencyHz < sampleRate * 0.5; }
+double movedCorner(double sampleRate) { return sampleRate * movedCornerRatio; }
+
+bool stable(const ShelfSection& s) { return std::fabs(s.apCoeff) < 1.0; }
+bool stable(const OnePoleHighPass& s) { return std::fabs(s.a1) < 1.0 && std::isfinite(s.b0); }
+// Both poles of z^2 + a1 z + a2 strictly inside the unit circle, the zeros' coefficients finite.
+bool stable(const PeakingBiquad& s) {
+    return std::fabs(s.a2) < 1.0 && std::fabs(s.a1) < 1.0 + s.a2 && std::isfinite(s.b0) &&
+           std::isfinite(s.b1) && std::isfinite(s.b2);
 }
+
+// design(section, frequency) at the given frequency where that is exact and stable, else at the
+// moved corner.
+template <typename Section, typename Design>
+void designAt(Section& section, double frequencyHz, double sampleRate, Design design) {
+    if (belowHalfRate(frequencyHz, sampleRate)) {
+        design(section, frequencyHz);
+        if (stable(section)) return;
+    }
+    design(section, movedCorner(sampleRate));
+}
+
+void lowShelf(ShelfSection& section, double gainDb, double cornerHz, double sampleRate) {
+    designAt(section, cornerHz, sampleRate,
+             [&](ShelfSection& s, double f) { designLowShelf(s, gainDb, f, sampleRate); });
+}
+void highShelf(ShelfSection& section, double gainDb, double cornerHz, double sampleRate) {
+    designAt(section, cornerHz, sampleRate,
+             [&](ShelfSection& s, double f) { designHighShelf(s, gainDb, f, sampleRate); });
+}
+
+}  // namespace
 
 EqualiserCoefficients computeEqualiser(const EqualiserSettings& settings, double sampleRate) {
     double recLo = mapToDb(settings.recLo, 20.0f, 10.0f);
@@ -45,14 +77,14 @@ EqualiserCoefficients computeEqualiser(const EqualiserSettings& settings, double
         recLo = 0.0;
         repLo = 0.0;
     }
-    const double lowCorner = limitCorner(lowShelfCornerHz, sampleRate);
-    const double highCorner = limitCorner(highShelfCornerHz(curve), sampleRate);
+    const double highCorner = highShelfCornerHz(curve);
 
     EqualiserCoefficients out;
-    designLowShelf(out.recordLow, recLo, lowCorner, sampleRate);
-    designHighShelf(out.recordHigh, recHi, highCorner, sampleRate);
-    designLowShelf(out.reproduceLow, repLo, lowCorner, sampleRate);
-    designHighShelf(out.reproduceHigh, repHi, highCorner, sampleRate);
+    lowShelf(out.recordLow, recLo, lowShelfCornerHz, sampleRate);
+    highShelf(out.recordHigh, recHi, highCorner, sampleRate);
+    lowShelf(out.reproduceLow, repLo, lowShelfCornerHz, sampleRate);
+    highShelf(out.reproduceHigh, repHi, highCorner, sampleRate);
+    out.sampleRate = sampleRate;
     return out;
 }
 
@@ -66,14 +98,17 @@ double headBumpGainDb(const HeadBumpSettings& settings) {
 
 HeadBumpCoefficients computeHeadBump(const HeadBumpSettings& settings, double sampleRate) {
     HeadBumpCoefficients out;
+    out.sampleRate = sampleRate;
     out.on = settings.on > 0.5f;
     if (!out.on) return out;  // the sections' pass-through values
 
     const double f = static_cast<double>(settings.frequency);
-    const double highPassHz = limitCorner(f * 10.0 + 10.0, sampleRate);
-    const double centreHz = limitCorner(f * 40.0 + 65.0, sampleRate);
-    designHighPass(out.highPass, highPassHz, sampleRate);
-    designPeaking(out.peak, headBumpGainDb(settings), headBumpBandwidthOctaves, centreHz, sampleRate);
+    designAt(out.highPass, f * 10.0 + 10.0, sampleRate,
+             [&](OnePoleHighPass& s, double hz) { designHighPass(s, hz, sampleRate); });
+    const double gainDb = headBumpGainDb(settings);
+    designAt(out.peak, f * 40.0 + 65.0, sampleRate, [&](PeakingBiquad& s, double hz) {
+        designPeaking(s, gainDb, headBumpBandwidthOctaves, hz, sampleRate);
+    });
     return out;
 }
 

@@ -13,12 +13,14 @@ struct EqualiserCoefficients {
     ShelfSection recordHigh;
     ShelfSection reproduceLow;
     ShelfSection reproduceHigh;
+    double sampleRate = 0.0;  // the rate designed for
 };
 
 // Coefficient fields of the head bump's two sections; `on` false means pass-through with cleared memories.
 struct HeadBumpCoefficients {
     OnePoleHighPass highPass;
     PeakingBiquad peak;
+    double sampleRate = 0.0;  // the rate designed for
     bool on = true;
 };
 
@@ -32,13 +34,13 @@ double highShelfCornerHz(EqualisationCurve curve);
 
 // Sample rates the designs cannot use as given: a rate that is not a positive finite number is
 // replaced by the last usable one (44100 Hz until a host sends one); a rate above 1 GHz is designed
-// at 1 GHz (beyond it the shelf and high-pass poles round onto the unit circle); and any corner or
-// centre frequency at or above 0.45 of the rate is designed at 0.45 of the rate (closer to half the
-// rate the shelves turn unstable and the peak's poles round onto the unit circle). Rates from
-// 22.05 kHz up meet none of these limits and get the exact designs.
+// at 1 GHz (beyond it the shelf and high-pass poles round onto the unit circle). A corner or centre
+// below half the rate gets the exact design; one at or above half the rate, where the designs turn
+// unstable, is designed at movedCornerRatio of the rate instead. So is a design that rounding would
+// leave without a pole strictly inside the unit circle: a peak centred within about 0.2 % of half
+// the rate, whose bandwidth term overflows (at rates below 210 Hz).
 inline constexpr float maximumDesignRate = 1.0e9f;
-inline constexpr double cornerLimitRatio = 0.45;
-double limitCorner(double frequencyHz, double sampleRate);
+inline constexpr double movedCornerRatio = 0.45;
 
 EqualiserCoefficients computeEqualiser(const EqualiserSettings& settings, double sampleRate);
 HeadBumpCoefficients computeHeadBump(const HeadBumpSettings& settings, double sampleRate);

@@ -30,13 +30,14 @@ bool allFinite(std::initializer_list<double> values) {
 
 TapeProcessor::TapeProcessor(std::uint32_t hissSeed) : hissState_(hissSeed) {}
 
-double TapeProcessor::usableSampleRate(float sampleRate) {
-    if (!(sampleRate > 0.0f) || !std::isfinite(sampleRate)) {
-        return static_cast<double>(lastUsableRate_.load(std::memory_order_relaxed));
+// The limited rate is what is remembered, so that an unusable rate after a huge one still designs
+// within the limit.
+double TapeProcessor::adoptSampleRate(float sampleRate) {
+    if (sampleRate > 0.0f && std::isfinite(sampleRate)) {
+        const float rate = sampleRate < maximumDesignRate ? sampleRate : maximumDesignRate;
+        lastUsableRate_.store(rate, std::memory_order_relaxed);
     }
-    lastUsableRate_.store(sampleRate, std::memory_order_relaxed);
-    const float rate = sampleRate < maximumDesignRate ? sampleRate : maximumDesignRate;
-    return static_cast<double>(rate);
+    return usableSampleRate();
 }
 
 void TapeProcessor::updateEqualiser(const EqualiserSettings& settings, float sampleRate) {
@@ -49,11 +50,11 @@ void TapeProcessor::updateHeadBump(const HeadBumpSettings& settings, float sampl
 
 void TapeProcessor::updateEqualiser(const EqualiserSettings& settings, float sampleRate,
                                     UpdateTicket ticket) {
-    equaliserHandOff_.publish(ticket, computeEqualiser(settings, usableSampleRate(sampleRate)));
+    equaliserHandOff_.publish(ticket, computeEqualiser(settings, adoptSampleRate(sampleRate)));
 }
 
 void TapeProcessor::updateHeadBump(const HeadBumpSettings& settings, float sampleRate, UpdateTicket ticket) {
-    const HeadBumpCoefficients coefficients = computeHeadBump(settings, usableSampleRate(sampleRate));
+    const HeadBumpCoefficients coefficients = computeHeadBump(settings, adoptSampleRate(sampleRate));
     // Counted before publishing, so a consumer that takes this set also sees its clear.
     if (!coefficients.on) headBumpClears_.fetch_add(1, std::memory_order_seq_cst);
     headBumpHandOff_.publish(ticket, coefficients);
@@ -62,6 +63,15 @@ void TapeProcessor::updateHeadBump(const HeadBumpSettings& settings, float sampl
 void TapeProcessor::applyPendingUpdates() {
     EqualiserCoefficients eq;
     if (equaliserHandOff_.takeNewest(eq)) {
+        if (equaliserRate_ != 0.0 && eq.sampleRate != equaliserRate_) {
+            for (int ch = 0; ch < 2; ++ch) {
+                sections_.recordLow[ch].clearState();
+                sections_.recordHigh[ch].clearState();
+                sections_.reproduceLow[ch].clearState();
+                sections_.reproduceHigh[ch].clearState();
+            }
+        }
+        equaliserRate_ = eq.sampleRate;
         copyShelfCoefficients(sections_.recordLow, eq.recordLow);
         copyShelfCoefficients(sections_.recordHigh, eq.recordHigh);
         copyShelfCoefficients(sections_.reproduceLow, eq.reproduceLow);
@@ -72,9 +82,12 @@ void TapeProcessor::applyPendingUpdates() {
     const bool newBump = headBumpHandOff_.takeNewest(bump);
     const std::uint32_t clears = headBumpClears_.load(std::memory_order_seq_cst);
     // A switch-off clears the memories even when a later switch-on superseded its set; a head bump
-    // switched on again starts from cleared memories.
-    const bool clear = clears != headBumpClearsSeen_ || (newBump && bump.on && !headBumpActive_);
+    // switched on again, or designed for another rate, starts from cleared memories.
+    const bool rateChanged = newBump && headBumpRate_ != 0.0 && bump.sampleRate != headBumpRate_;
+    const bool clear =
+        clears != headBumpClearsSeen_ || (newBump && bump.on && !headBumpActive_) || rateChanged;
     headBumpClearsSeen_ = clears;
+    if (newBump) headBumpRate_ = bump.sampleRate;
     if (clear) {
         for (int ch = 0; ch < 2; ++ch) {
             sections_.bumpHighPass[ch].clearState();
@@ -98,7 +111,7 @@ void TapeProcessor::applyPendingUpdates() {
     }
 }
 
-// Non-finite input would otherwise stay in the recursive sections for good: once per block, any
+// Non-finite input would otherwise stay in the recursive sections for good: after every run, any
 // section whose memory is no longer finite starts again from zero. Finite states are left alone.
 void TapeProcessor::clearNonFiniteStates() {
     for (int ch = 0; ch < 2; ++ch) {
@@ -130,29 +143,40 @@ void TapeProcessor::process(Sample** inputs, Sample** outputs, std::int32_t fram
     [[maybe_unused]] const ScopedDenormalFlush flush;
     applyPendingUpdates();
 
-    if (meter == nullptr) {
-        runFrames<MeterTaps::none>(inputs, outputs, frames, settings, nullptr);
-    } else {
+    const BlockGains gains = blockGains(settings);
+    MeterTaps taps = MeterTaps::none;
+    if (meter != nullptr) {
         meter->inMeteringStep.store(1, std::memory_order_seq_cst);
         if (meter->controlsReady.load(std::memory_order_seq_cst) != 0 && meter->vuMeter != nullptr &&
             meter->peakLevel != nullptr) {
-            if (settings.vuPath > 0.5f) {
-                runFrames<MeterTaps::output>(inputs, outputs, frames, settings, meter);
-            } else {
-                runFrames<MeterTaps::input>(inputs, outputs, frames, settings, meter);
-            }
-        } else {
-            runFrames<MeterTaps::none>(inputs, outputs, frames, settings, nullptr);
+            taps = settings.vuPath > 0.5f ? MeterTaps::output : MeterTaps::input;
         }
-        meter->inMeteringStep.store(0, std::memory_order_release);
     }
-    clearNonFiniteStates();
+    // A non-finite input leaves non-finite memories; cleared after every run of at most
+    // nonFiniteRunFrames frames, it spoils no more than the rest of its run.
+    for (std::int32_t start = 0; start < frames; start += nonFiniteRunFrames) {
+        const std::int32_t n = frames - start < nonFiniteRunFrames ? frames - start : nonFiniteRunFrames;
+        Sample* in[2] = {inputs[0] + start, inputs[1] + start};
+        Sample* out[2] = {outputs[0] + start, outputs[1] + start};
+        switch (taps) {
+            case MeterTaps::none:
+                runFrames<MeterTaps::none>(in, out, n, gains, nullptr);
+                break;
+            case MeterTaps::input:
+                runFrames<MeterTaps::input>(in, out, n, gains, meter);
+                break;
+            case MeterTaps::output:
+                runFrames<MeterTaps::output>(in, out, n, gains, meter);
+                break;
+        }
+        clearNonFiniteStates();
+    }
+    if (meter != nullptr) meter->inMeteringStep.store(0, std::memory_order_release);
 }
 
 template <MeterTaps taps, typename Sample>
-void TapeProcessor::runFrames(Sample** inputs, Sample** outputs, std::int32_t frames,
-                              const BlockSettings& settings, MeterFeed* meter) {
-    const BlockGains gains = blockGains(settings);
+void TapeProcessor::runFrames(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockGains& gains,
+                              MeterFeed* meter) {
     std::uint32_t hiss = hissState_.load(std::memory_order_relaxed);
     if (path_ == Path::scalar) {
         runScalarChain<taps>(sections_, hiss, gains, inputs, outputs, frames, meter);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "dsp/block_gains.h"
 #include "dsp/channel_sections.h"
 #include "dsp/coefficient_control.h"
 #include "dsp/latest_value_handoff.h"
@@ -14,6 +15,9 @@
 #include "dsp/tape_settings.h"
 
 namespace ferrox {
+
+// Most frames that one non-finite input sample can make non-finite at the output.
+inline constexpr std::int32_t nonFiniteRunFrames = 64;
 
 class TapeProcessor {
   public:
@@ -37,6 +41,12 @@ class TapeProcessor {
     void updateEqualiser(const EqualiserSettings& settings, float sampleRate, UpdateTicket ticket);
     void updateHeadBump(const HeadBumpSettings& settings, float sampleRate, UpdateTicket ticket);
 
+    // The rate the designs use: the last positive finite rate given to an update, at most
+    // maximumDesignRate; 44100 Hz until then. The VU meter is designed for it too.
+    double usableSampleRate() const {
+        return static_cast<double>(lastUsableRate_.load(std::memory_order_relaxed));
+    }
+
     std::uint32_t hissState() const { return hissState_.load(std::memory_order_relaxed); }
     void setHissState(std::uint32_t state) { hissState_.store(state, std::memory_order_relaxed); }
 
@@ -59,10 +69,10 @@ class TapeProcessor {
     void process(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings,
                  MeterFeed* meter);
     template <MeterTaps taps, typename Sample>
-    void runFrames(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings,
+    void runFrames(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockGains& gains,
                    MeterFeed* meter);
     void clearNonFiniteStates();
-    double usableSampleRate(float sampleRate);
+    double adoptSampleRate(float sampleRate);
 
     ChannelSections sections_;
     std::atomic<std::uint32_t> hissState_;
@@ -73,6 +83,10 @@ class TapeProcessor {
     std::atomic<float> lastUsableRate_{44100.0f};
 
     // Audio thread only.
+    // The rates the sections' current coefficients were designed for; 0 while transparent. Memories
+    // of one rate are cleared before they meet coefficients of another.
+    double equaliserRate_ = 0.0;
+    double headBumpRate_ = 0.0;
     std::uint32_t headBumpClearsSeen_ = 0;
     bool headBumpActive_ = true;  // transparent at construction counts as on: no clear until a switch-off
     Path path_ = Path::lanes;

@@ -147,7 +147,7 @@ CView* FerroxTapedeckGUI::makeView(const layout::ViewRow& row, CBitmap* const im
             anarchyButton->setValue(storedValue(effect, static_cast<VstInt32>(row.tag)));
             return anarchyButton;
         case layout::Kind::vuMeter: {
-            const double rate = effect != nullptr ? static_cast<double>(effect->getSampleRate()) : 44100.0;
+            const double rate = vuSampleRate.load(std::memory_order_relaxed);
             vuMeter = new FerroxVU(row.rect, rate, image, layout::kVuScaleFrames);
             return vuMeter;
         }
@@ -291,6 +291,7 @@ void FerroxTapedeckGUI::setVuReference(float vuRefValue) {
 }
 
 void FerroxTapedeckGUI::setVuSampleRate(double sampleRate) {
+    vuSampleRate.store(sampleRate, std::memory_order_relaxed);
     const ControlsGuard guard(*this);
     if (guard.valid()) vuMeter->setVuSampleRate(sampleRate);
 }

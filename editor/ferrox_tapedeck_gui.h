@@ -49,6 +49,8 @@ class FerroxTapedeckGUI : public AEffGUIEditor, public VSTGUI::CControlListener 
     // The meter settings, forwarded by the effect's hooks; ignored while the window is closed.
     void setVuHold(bool on);
     void setVuReference(float vuRefValue);
+    // The rate the meter is designed for (the processor's usable rate): kept for the next open, and
+    // applied at once while the window is open.
     void setVuSampleRate(double sampleRate);
 
     // What the effect's processor meters into (controlsReady, the meter and the LED's peak level).
@@ -110,6 +112,7 @@ class FerroxTapedeckGUI : public AEffGUIEditor, public VSTGUI::CControlListener 
 
     VSTGUI::CBitmap* holdNeedle = nullptr;  // image 106, held from open to close
     MeterFeed feed;
+    std::atomic<double> vuSampleRate{44100.0};
     std::atomic<int> guardsInside{0};
 };
 

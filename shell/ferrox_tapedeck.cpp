@@ -1,5 +1,6 @@
 #include "shell/ferrox_tapedeck.h"
 
+#include "dsp/hiss_seed.h"
 #include "platform/os/tick_count.h"
 #include "platform/vst/vst_text.h"
 #include "shell/parameter_tables.h"
@@ -21,7 +22,7 @@ namespace edition = ferrox::plain;
 
 FerroxTapedeck::FerroxTapedeck(audioMasterCallback master)
     : FerroxFX(master, static_cast<std::uint16_t>(edition::kParameterCount)),
-      processor(ferrox::os::tickCountMs()) {
+      processor(ferrox::nextInstanceHissSeed(ferrox::os::tickCountMs())) {
     loadParameterTable(edition::parameterTable);
     setUniqueID(ferrox::kUniqueId);
     setNumInputs(2);
@@ -97,10 +98,10 @@ void FerroxTapedeck::sampleRateChanged(float rate) {
     updateHeadBump();
     updateEqualiser();
 #if FERROX_WITH_EDITOR
-    gui->setVuSampleRate(static_cast<double>(rate));  // only while its controls exist
-#else
-    (void)rate;
+    // The processor's usable rate: an unusable one leaves the meter at the last usable rate.
+    gui->setVuSampleRate(processor.usableSampleRate());
 #endif
+    (void)rate;
 }
 
 void FerroxTapedeck::parameterChanged(VstInt32 index, float value) {

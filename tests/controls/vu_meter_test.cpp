@@ -159,17 +159,25 @@ TEST_F(VuTest, RingingBelowZeroAfterADropShowsFrameZero) {
     EXPECT_EQ(drawOnce(*vu).needle, 0);
 }
 
-TEST_F(VuTest, NotANumberStaysUntilTheSampleRateIsSetAgain) {
-    VuPtr vu = makeMeter();
-    feed(*vu, 0.1, 0.2);
-    vu->addSample(std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(drawOnce(*vu).needle, 129);
-    feed(*vu, 0.0, 1.0);
-    EXPECT_EQ(drawOnce(*vu).needle, 129);
-    vu->setVuSampleRate(kRate);
-    EXPECT_EQ(drawOnce(*vu).needle, 0);
-    feed(*vu, 0.0, 0.1);
-    EXPECT_EQ(drawOnce(*vu).needle, 0);
+// A non-finite level is dropped from the history once the call that brought it ends: the needle
+// shows it at most until then and follows the next levels as a fresh meter does.
+TEST_F(VuTest, NonFiniteLevelIsClearedAfterItsCall) {
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf}) {
+        SCOPED_TRACE(bad);
+        VuPtr vu = makeMeter(), fresh = makeMeter();
+        feed(*vu, 0.1, 0.2);
+        vu->addSample(bad);
+        EXPECT_EQ(vu->getMeterLevel(), 0.0);
+        EXPECT_EQ(drawOnce(*vu).needle, 0);
+        const double levels[] = {0.3, bad, 0.4};
+        vu->addSamples(levels, 3);
+        EXPECT_EQ(vu->getMeterLevel(), 0.0);
+        feed(*vu, 0.5, 0.1);
+        feed(*fresh, 0.5, 0.1);
+        EXPECT_EQ(vu->getMeterLevel(), fresh->getMeterLevel());
+        EXPECT_GT(drawOnce(*vu).needle, 0);
+    }
 }
 
 // The processor steps a lent filter itself, a block at a time; the meter must show what the same

@@ -2,6 +2,7 @@
 // formulas, its own generator and difference equations written out per channel, coefficients written
 // directly (no hand-off). Only the error function (ferrox::saturate) and exp, sin, cos, tan, sinh
 // (dsp/math) are shared, since they are tested on their own. It works for ordinary sample rates only.
+// A design for a rate other than the one a group was last designed for clears that group's memories.
 #pragma once
 
 #include <cmath>
@@ -48,6 +49,10 @@ class Chain {
             if (!(p.anarchy >= 0.5f)) recLo = repLo = 0.0;
             corner = c > 0.6666666269302368 ? 9100.0 : 4550.0;
         }
+        if (equaliserRate_ != 0.0 && fs != equaliserRate_) {
+            for (Shelf* group : {recLow_, recHigh_, repLow_, repHigh_}) group[0].s = group[1].s = 0.0;
+        }
+        equaliserRate_ = fs;
         for (int ch = 0; ch < 2; ++ch) {
             shelf(recLow_[ch], recLo, 50.0, fs, true);
             shelf(recHigh_[ch], recHi, corner, fs, false);
@@ -63,8 +68,10 @@ class Chain {
         const float t = p.hbAttenuation * 2.0f;
         const double gain = (s * d + d) - static_cast<double>(t);
         const bool on = p.hbOn > 0.5f;
+        const bool otherRate = headBumpRate_ != 0.0 && fs != headBumpRate_;
+        headBumpRate_ = fs;
         for (int ch = 0; ch < 2; ++ch) {
-            if (on && !bumpActive_) {  // switched on again: start from cleared memories
+            if (on && (!bumpActive_ || otherRate)) {  // switched on again or a new rate: cleared memories
                 hp_[ch].x1 = hp_[ch].y1 = 0.0;
                 pk_[ch].x1 = pk_[ch].x2 = pk_[ch].y1 = pk_[ch].y2 = 0.0;
             }
@@ -165,6 +172,7 @@ class Chain {
     Peak pk_[2];
     std::uint32_t hiss_;
     bool bumpActive_ = true;
+    double equaliserRate_ = 0.0, headBumpRate_ = 0.0;  // 0 before the first design
 };
 
 }  // namespace reference

@@ -280,17 +280,39 @@ TEST(HeadBumpSwitch, OffClearsMemoriesAndOnRestartsFromZero) {
     EXPECT_EQ(p.sections().bumpPeak[0].b0, fresh.sections().bumpPeak[0].b0);
 }
 
-TEST(HeadBumpSwitch, RedesignKeepsMemories) {
-    TapeProcessor p(3);
-    p.updateHeadBump({0.2f, 0.9f, 0.0f, 1.0f}, 48000.0f);
-    const ChannelSections running = runSomeAudio(p);
-    p.updateHeadBump({0.7f, 0.1f, 0.5f, 1.0f}, 96000.0f);
-    p.updateEqualiser(EqualiserSettings{}, 96000.0f);
-    p.applyPendingUpdates();
-    EXPECT_EQ(p.sections().bumpPeak[1].y2, running.bumpPeak[1].y2);
-    EXPECT_EQ(p.sections().bumpHighPass[0].y1, running.bumpHighPass[0].y1);
-    EXPECT_EQ(p.sections().recordHigh[0].apState, running.recordHigh[0].apState);
-    EXPECT_NE(p.sections().bumpPeak[1].b0, running.bumpPeak[1].b0);
+// A redesign at the rate the sections run keeps every memory; one for another usable rate clears the
+// memories of every section (each group when its new coefficients arrive) and keeps the hiss.
+TEST(Redesign, KeepsMemoriesAtTheSameRateAndClearsThemAtAnother) {
+    struct Case {
+        float rate;
+        bool cleared;
+    };
+    for (const Case c : {Case{48000.0f, false}, Case{96000.0f, true}, Case{48000.5f, true},
+                         Case{std::nanf(""), false}, Case{0.0f, false}}) {
+        SCOPED_TRACE(c.rate);
+        TapeProcessor p(3);
+        p.updateHeadBump({0.2f, 0.9f, 0.0f, 1.0f}, 48000.0f);
+        p.updateEqualiser({0.0f, 0.9f, 0.1f, 0.8f, 0.7f, 0.0f}, 48000.0f);
+        const ChannelSections running = runSomeAudio(p);
+        const std::uint32_t hiss = p.hissState();
+        p.updateHeadBump({0.7f, 0.1f, 0.5f, 1.0f}, c.rate);
+        p.updateEqualiser({0.0f, 0.2f, 0.8f, 0.3f, 0.1f, 0.0f}, c.rate);
+        p.applyPendingUpdates();
+        const ChannelSections& s = p.sections();
+        for (int ch = 0; ch < 2; ++ch) {
+            const auto expect = [&](double now, double before) { EXPECT_EQ(now, c.cleared ? 0.0 : before); };
+            expect(s.bumpPeak[ch].y2, running.bumpPeak[ch].y2);
+            expect(s.bumpPeak[ch].x1, running.bumpPeak[ch].x1);
+            expect(s.bumpHighPass[ch].y1, running.bumpHighPass[ch].y1);
+            expect(s.recordLow[ch].apState, running.recordLow[ch].apState);
+            expect(s.recordHigh[ch].apState, running.recordHigh[ch].apState);
+            expect(s.reproduceLow[ch].apState, running.reproduceLow[ch].apState);
+            expect(s.reproduceHigh[ch].apState, running.reproduceHigh[ch].apState);
+            ASSERT_NE(running.reproduceHigh[ch].apState, 0.0);
+            EXPECT_NE(s.bumpPeak[ch].b0, running.bumpPeak[ch].b0);
+        }
+        EXPECT_EQ(p.hissState(), hiss);
+    }
 }
 
 // Parameters set between blocks on the audio thread must act exactly as writing the coefficients

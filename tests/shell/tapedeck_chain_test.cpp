@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/os/tick_count.h"
 #include "shell/ferrox_tapedeck.h"
 #include "tests/dsp/reference_chain.h"
 
@@ -51,8 +50,6 @@ const Slot kSlots[] = {
 };
 const std::vector<std::pair<VstInt32, float>> kMeterValues = {};
 #endif
-
-std::uint32_t fixedTicks() { return 0x00C0FFEEu; }
 
 // NAB with every value distinct; then IEC with "Anarchy", head bump off; then AES, hiss off.
 Settings firstSetting() {
@@ -108,10 +105,8 @@ TEST(FerroxTapedeckChain, EffectSoundsLikeTheReferenceChain) {
         {70, 96000.0f, firstSetting()},
     };
 
-    ferrox::os::setTickCountSourceForTesting(fixedTicks);
     FerroxTapedeck effect(silentHost);
-    ferrox::os::setTickCountSourceForTesting(nullptr);
-    reference::Chain chain(fixedTicks());
+    reference::Chain chain(effect.hissState());
     for (const auto& [index, value] : kMeterValues) effect.setParameter(index, value);
 
     // Values exact in single precision, so both sample formats start from the same input.

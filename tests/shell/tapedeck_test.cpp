@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "dsp/hiss_seed.h"
 #include "platform/os/tick_count.h"
 #include "shell/ferrox_tapedeck.h"
 
@@ -79,19 +80,25 @@ TEST(FerroxTapedeck, RestoredChunkRedesignsBothGroups) {
 std::uint32_t tickSource() { return 12345u; }
 std::uint32_t otherTickSource() { return 777u; }
 
+// The first effect of a process starts at the tick count; later ones at that count's sequence
+// advanced by their number's spacing, so effects created within one tick hiss independently.
 TEST(FerroxTapedeck, HissIsSeededFromTheTickCountAndEffectsShareNothing) {
+    const std::uint32_t number = ferrox::hissInstancesSeeded();
     ferrox::os::setTickCountSourceForTesting(tickSource);
     FerroxTapedeck first(silentHost);
     ferrox::os::setTickCountSourceForTesting(otherTickSource);
     FerroxTapedeck second(silentHost);
     ferrox::os::setTickCountSourceForTesting(nullptr);
-    EXPECT_EQ(first.hissState(), 12345u);
-    EXPECT_EQ(second.hissState(), 777u);
+    const std::uint32_t firstSeed = ferrox::hissSeed(12345u, number);
+    const std::uint32_t secondSeed = ferrox::hissSeed(777u, number + 1);
+    EXPECT_EQ(first.hissState(), firstSeed);
+    EXPECT_EQ(second.hissState(), secondSeed);
+    EXPECT_EQ(ferrox::hissSeed(12345u, 0), 12345u);
 
     // The hiss is on by default: one frame advances the first generator and leaves the second alone.
     runOneFrame(first);
-    EXPECT_NE(first.hissState(), 12345u);
-    EXPECT_EQ(second.hissState(), 777u);
+    EXPECT_NE(first.hissState(), firstSeed);
+    EXPECT_EQ(second.hissState(), secondSeed);
 
     first.setParameter(0, 0.1f);
     EXPECT_EQ(second.getParameter(0), 0.5f);
@@ -99,7 +106,7 @@ TEST(FerroxTapedeck, HissIsSeededFromTheTickCountAndEffectsShareNothing) {
     // With the hiss off the state stands still.
     second.setParameter(kHissOn, 0.0f);
     runOneFrame(second);
-    EXPECT_EQ(second.hissState(), 777u);
+    EXPECT_EQ(second.hissState(), secondSeed);
 }
 
 }  // namespace
