@@ -3,33 +3,27 @@
 // an end and back loses no motion. Wheel, keys and drawing are CAnimKnob's.
 #pragma once
 
-#include "platform/gui/canimknob.h"
+#include "controls/ferrox_drag_knob.h"
 
 namespace ferrox {
 
-class FerroxKnob : public VSTGUI::CAnimKnob {
+class FerroxKnob : public FerroxDragKnob {
   public:
     FerroxKnob(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, long subPixmaps,
                VSTGUI::CCoord heightOfOneImage, VSTGUI::CBitmap* background,
                const VSTGUI::CPoint& offset = VSTGUI::CPoint(0, 0));
     ~FerroxKnob() override;
 
-    VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where, long buttons) override;
-    VSTGUI::CMouseEventResult onMouseMoved(VSTGUI::CPoint& where, long buttons) override;
-    VSTGUI::CMouseEventResult onMouseUp(VSTGUI::CPoint& where, long buttons) override;
     bool isTypeOf(const char* className) const override;
-
-    bool isDragging() const { return dragging; }
 
     float dragRange = 400.f;  // pixels of combined travel for the whole range
 
-  private:
-    // One step of the drag: the event's point and buttons; ends the drag when the left button is up.
-    void follow(const VSTGUI::CPoint& where, long buttons);
+  protected:
+    void startDrag(const VSTGUI::CPoint& where, long buttons) override;
+    void dragTo(const VSTGUI::CPoint& where, long buttons) override;
 
-    bool dragging = false;
+  private:
     VSTGUI::CPoint first;
-    VSTGUI::CPoint last;
     float entry = 0.f;
     float coefficient = 0.f;
 };

@@ -6,36 +6,30 @@
 // ended; the linked knob's changes reach this knob's listener as value changes of the linked knob.
 #pragma once
 
-#include "platform/gui/canimknob.h"
+#include "controls/ferrox_drag_knob.h"
 
 namespace ferrox {
 
-class FerroxKnobP : public VSTGUI::CAnimKnob {
+class FerroxKnobP : public FerroxDragKnob {
   public:
     FerroxKnobP(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, long subPixmaps,
                 VSTGUI::CCoord heightOfOneImage, VSTGUI::CBitmap* background,
                 const VSTGUI::CPoint& offset = VSTGUI::CPoint(0, 0));
     ~FerroxKnobP() override;
 
-    VSTGUI::CMouseEventResult onMouseDown(VSTGUI::CPoint& where, long buttons) override;
-    VSTGUI::CMouseEventResult onMouseMoved(VSTGUI::CPoint& where, long buttons) override;
-    VSTGUI::CMouseEventResult onMouseUp(VSTGUI::CPoint& where, long buttons) override;
     bool isTypeOf(const char* className) const override;
-
-    bool isDragging() const { return dragging; }
 
     FerroxKnobP* linkedKnob = nullptr;  // not owned
     float dragRange = 400.f;            // pixels of combined travel for all stepCount steps
     float stepCount = 1.f;
 
-  private:
-    void anchor(const VSTGUI::CPoint& where, long buttons);
-    void follow(const VSTGUI::CPoint& where, long buttons);
+  protected:
+    void startDrag(const VSTGUI::CPoint& where, long buttons) override;
+    void dragTo(const VSTGUI::CPoint& where, long buttons) override;
 
-    bool dragging = false;
+  private:
     long anchorButtons = 0;
     VSTGUI::CPoint first;
-    VSTGUI::CPoint last;
     float entry = 0.f;
     float pixelsPerStep = 0.f;
     float step = 0.f;

@@ -35,17 +35,20 @@ void CAnimKnob::draw(CDrawContext* context) {
         else
             getBackground()->draw(context, size, source);
     }
-    pointForValue(shown, lastDrawnPoint);
     drawn(shown);
+    // After drawn(), whose setDirty(false) records the current value's sub-image: a value stored
+    // meanwhile by another thread keeps the knob dirty.
+    lastDrawnOffset.store(frameOffsetForValue(shown), std::memory_order_relaxed);
+}
+
+void CAnimKnob::setDirty(bool value) {
+    CKnob::setDirty(value);
+    if (!value) lastDrawnOffset.store(frameOffsetForValue(getValue()), std::memory_order_relaxed);
 }
 
 bool CAnimKnob::isDirty() const {
-    if (!CView::isDirty()) {
-        CPoint p;
-        valueToPoint(p);
-        if (p == lastDrawnPoint) return false;
-    }
-    return CKnob::isDirty();
+    return CView::isDirty() ||
+           frameOffsetForValue(getValue()) != lastDrawnOffset.load(std::memory_order_relaxed);
 }
 
 bool CAnimKnob::isTypeOf(const char* className) const {

@@ -1,7 +1,10 @@
 // A knob drawn from a vertical film strip of subPixmaps frames of heightOfOneImage pixels: the value
 // shows frame trunc(value x (subPixmaps - 1) x h) snapped down to a multiple of h (0 below 0).
-// Its dirty test ignores value changes too small to move the handle point (CKnob::valueToPoint).
+// Its dirty test is on the sub-image: a change that shows the same frame is not redrawn, every other
+// is (the listener learns every change regardless, see CControl::reportIfChanged).
 #pragma once
+
+#include <atomic>
 
 #include "platform/gui/cknob.h"
 
@@ -15,6 +18,7 @@ class CAnimKnob : public CKnob {
 
     void draw(CDrawContext* context) override;
     bool isDirty() const override;
+    void setDirty(bool value = true) override;
     bool isTypeOf(const char* className) const override;
 
     // The vertical source offset that draw uses for the current value.
@@ -28,7 +32,8 @@ class CAnimKnob : public CKnob {
     long subPixmaps;
     CCoord heightOfOneImage;
     bool inverseBitmap = false;
-    CPoint lastDrawnPoint{-1, -1};
+    // The sub-image of the last draw; -1 before the first. Stored by the drawing thread, read by any.
+    std::atomic<CCoord> lastDrawnOffset{-1};
 };
 
 }  // namespace VSTGUI

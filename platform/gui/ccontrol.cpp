@@ -65,8 +65,9 @@ void CControl::bounceValue() {
 bool CControl::checkDefaultValue(CDrawContext* context, long buttons) {
     if (buttons != (kControl | kLButton)) return false;
     beginEdit();
+    const float before = getValue();
     setValue(defaultValue);
-    reportIfDirty(context);
+    reportIfChanged(context, before);
     endEdit();
     return true;
 }
@@ -76,8 +77,8 @@ bool CControl::modifierClickTaken(CDrawContext* context, long buttons) {
     return listener->controlModifierClicked(context, this, buttons) != 0;
 }
 
-void CControl::reportIfDirty(CDrawContext* context) {
-    if (listener != nullptr && isDirty()) listener->valueChanged(context, this);
+void CControl::reportIfChanged(CDrawContext* context, float before) {
+    if (listener != nullptr && getValue() != before) listener->valueChanged(context, this);
 }
 
 void CControl::drawn(float shownValue) {

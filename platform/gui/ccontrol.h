@@ -43,7 +43,7 @@ class CControl : public CView {
     // Limits the value to min..max.
     virtual void bounceValue();
     // With buttons exactly kControl + kLButton: sets the default value, reports it to the listener
-    // (if dirty) between beginEdit and endEdit, and answers true. Otherwise false.
+    // (when that changed the value) between beginEdit and endEdit, and answers true. Otherwise false.
     virtual bool checkDefaultValue(CDrawContext* context, long buttons);
 
     void setListener(CControlListener* value) { listener = value; }
@@ -56,8 +56,9 @@ class CControl : public CView {
     // When a modifier is held, offers the click to the listener (controlModifierClicked); true when
     // the listener took it and the control must ignore the click.
     bool modifierClickTaken(CDrawContext* context, long buttons);
-    // Tells the listener after the dirty test (valueChanged only when isDirty()).
-    void reportIfDirty(CDrawContext* context);
+    // Tells the listener (valueChanged) when the value differs from `before`. The test is on the value,
+    // not on what the change redraws: the listener learns every value the control takes.
+    void reportIfChanged(CDrawContext* context, float before);
     // The frame's drawing context, or null when the control is not on a frame.
     CDrawContext* frameContext() const;
     // Ends a draw that showed `shownValue`: clears the dirty flag and records that value as drawn.

@@ -77,9 +77,10 @@ CMouseEventResult CKnob::onMouseMoved(CPoint& where, long buttons) {
     }
     const float pixels = (buttons & kShift) != 0 ? kLinearDragPixels * 10.f : kLinearDragPixels;
     const int travel = (where.x - dragStart.x) + (dragStart.y - where.y);
+    const float before = getValue();
     setValue(dragEntry + static_cast<float>(travel) * (getMax() - getMin()) / pixels);
     bounceValue();
-    reportIfDirty(frameContext());
+    reportIfChanged(frameContext(), before);
     return kMouseEventHandled;
 }
 
@@ -93,11 +94,12 @@ CMouseEventResult CKnob::onMouseUp(CPoint& where, long buttons) {
 }
 
 void CKnob::stepValue(float delta) {
-    setValue(getValue() + delta);
+    const float before = getValue();
+    setValue(before + delta);
     bounceValue();
-    if (isDirty()) {
+    if (getValue() != before) {
         beginEdit();
-        reportIfDirty(frameContext());
+        reportIfChanged(frameContext(), before);
         endEdit();
     }
 }

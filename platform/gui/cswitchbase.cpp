@@ -43,9 +43,10 @@ void CSwitchBase::followMouse(const CPoint& where) {
     const double span = extent() / static_cast<double>(maxPositions);
     if (!(span > 0.0) || maxPositions < 2) return;  // no image: no positions to pick
     const long position = static_cast<long>(static_cast<double>(offsetAlong(where)) / span);
+    const float before = getValue();
     setValue(static_cast<float>(position) / static_cast<float>(maxPositions - 1));
     bounceValue();
-    reportIfDirty(frameContext());
+    reportIfChanged(frameContext(), before);
     doIdleStuff();
 }
 

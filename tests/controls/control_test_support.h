@@ -57,6 +57,7 @@ class FakeListener final : public VSTGUI::CControlListener {
     explicit FakeListener(EventLog& eventLog) : log(eventLog) {}
     void valueChanged(VSTGUI::CDrawContext*, VSTGUI::CControl* control) override {
         log.push_back("value " + std::to_string(control->getTag()));
+        values.push_back(control->getValue());
     }
     long controlModifierClicked(VSTGUI::CDrawContext*, VSTGUI::CControl*, long) override {
         ++modifierClicks;
@@ -65,6 +66,7 @@ class FakeListener final : public VSTGUI::CControlListener {
 
     bool takeModifierClicks = false;
     int modifierClicks = 0;
+    std::vector<float> values;  // the value of each report, in order
 
   private:
     EventLog& log;

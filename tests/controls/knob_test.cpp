@@ -253,6 +253,53 @@ TEST_F(KnobTest, OneEditBracketPerDragForTheDraggedKnobOnly) {
     }
 }
 
+// Every value a drag gives the knob is reported, also a change too small to show another sub-image:
+// a pixel of a 400-pixel drag, one fine step of a gain knob and of the knob it is linked to.
+TEST_F(KnobTest, EveryValueOfADragIsReportedHoweverSmall) {
+    struct Case {
+        const char* name;
+        CControl* knob;
+        long buttons;
+        std::vector<int> dx;               // successive offsets from the click, pixels right
+        std::vector<std::string> reports;  // tags of the reports, in order
+        std::vector<float> values;         // their values
+    };
+    const float f = kFine;
+    const Case cases[] = {
+        {"linear knob, pixel by pixel",
+         small,
+         kLButton,
+         {1, 2, 3, 2},
+         {"value 3", "value 3", "value 3", "value 3"},
+         {0.25f + 1 / 400.f, 0.25f + 2 / 400.f, 0.25f + 3 / 400.f, 0.25f + 2 / 400.f}},
+        {"gain knob, one Shift step", input, kLButton | kShift, {10, 15}, {"value 0"}, {0.25f + f}},
+        {"gain knob with Shift+Alt",
+         input,
+         kLButton | kShift | kAlt,
+         {10},
+         {"value 0", "value 1"},
+         {0.25f + f, 0.25f - f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (CControl* knob : knobs()) knob->setValue(0.25f);
+        frame.updateDirtyViews();
+        log.clear();
+        listener.values.clear();
+        const CPoint click = centreOf(c.knob->getViewSize());
+        press(click, c.buttons);
+        for (int dx : c.dx) move(offsetFrom(click, dx, 0), c.buttons);
+        release(offsetFrom(click, c.dx.back(), 0));
+        std::vector<std::string> expected{"begin " + std::to_string(c.knob->getTag())};
+        expected.insert(expected.end(), c.reports.begin(), c.reports.end());
+        expected.push_back("end " + std::to_string(c.knob->getTag()));
+        EXPECT_EQ(log, expected);
+        ASSERT_EQ(listener.values.size(), c.values.size());
+        for (std::size_t i = 0; i < c.values.size(); ++i)
+            EXPECT_FLOAT_EQ(listener.values[i], c.values[i]) << i;
+    }
+}
+
 TEST_F(KnobTest, PressesThatAreNotOrdinaryDrags) {
     struct Case {
         const char* name;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "controls/ferrox_knob_p.h"
 #include "controls/ferrox_vu.h"
@@ -47,6 +48,43 @@ TEST_F(EditorTrafficTest, KnobDragIsOneEditWithAnAutomationPerChange) {
     EXPECT_EQ(describe(takeHostCalls()), begin(3) + automate(3, 0.625f) + automate(3, 0.75f) + end(3));
     EXPECT_FLOAT_EQ(deck.effect->getParameter(3), 0.75f);
     EXPECT_FLOAT_EQ(gui.controlForParameter(3)->getValue(), 0.75f);
+}
+
+// A change too small to move a pixel still reaches the host, so the knob and the parameter agree and
+// the next step starts from the same value on both sides.
+TEST_F(EditorTrafficTest, OneFineStepOfAGainKnobReachesTheHost) {
+    const float fine = 0.5f + 1.f / 480.f;
+    editortest::press(frame, 70, 107, kLButton | kShift);
+    editortest::moveTo(frame, 80, 107, kLButton | kShift);  // 10 pixels: one step of 0.1 dB
+    editortest::release(frame, 80, 107);
+    EXPECT_EQ(describe(takeHostCalls()), begin(0) + automate(0, fine) + end(0));
+    EXPECT_FLOAT_EQ(deck.effect->getParameter(0), fine);
+    frame->onWheel(CPoint(70, 107), 1.f, 0);
+    EXPECT_EQ(describe(takeHostCalls()), begin(0) + automate(0, fine + 0.125f) + end(0));
+    EXPECT_FLOAT_EQ(deck.effect->getParameter(0), gui.getInputKnob()->getValue());
+}
+
+// The drawn sub-image follows the stored value, also when the handle point would not move: 0.9999 shows
+// sub-image 95 and 1 the last one, 96.
+TEST_F(EditorTrafficTest, HostValuesAlwaysShowTheirSubImage) {
+    const CRect knob = gui.getInputKnob()->getViewSize();
+    const auto knobPixels = [&] {
+        const std::vector<std::uint32_t> all = editortest::pixels(frame);
+        std::vector<std::uint32_t> inside;
+        for (int y = knob.top; y < knob.bottom; ++y)
+            for (int x = knob.left; x < knob.right; ++x) inside.push_back(all[y * 520 + x]);
+        return inside;
+    };
+    deck.effect->setParameter(0, 1.f);
+    frame->redraw();
+    const std::vector<std::uint32_t> atOne = knobPixels();
+    deck.effect->setParameter(0, 0.9999f);
+    frame->idle();
+    ASSERT_EQ(gui.getInputKnob()->frameOffsetForValue(0.9999f), 95 * 80);
+    EXPECT_NE(knobPixels(), atOne) << "0.9999 shows sub-image 95";
+    deck.effect->setParameter(0, 1.f);
+    frame->idle();
+    EXPECT_EQ(knobPixels(), atOne) << "1 shows the last sub-image";
 }
 
 TEST_F(EditorTrafficTest, AltDragOfInputMovesOutputWithoutAnEditOfItsOwn) {

@@ -268,28 +268,39 @@ TEST_F(ControlsTest, AnimKnobShowsTruncatedSnappedFrame) {
     EXPECT_EQ(big.frameOffsetForValue(-1.f), 0);
 }
 
-TEST_F(ControlsTest, AnimKnobIsDirtyOnlyWhenItsHandlePointMoves) {
-    auto* knob = add(new CAnimKnob(CRect(0, 0, 60, 60), &listener, 3, 97, 10, image(9102)));
-    knob->setValue(0.5f);
-    frame->updateDirtyViews();
-    ASSERT_FALSE(knob->isDirty());
-    CPoint p;
-    knob->valueToPoint(p);
-    EXPECT_EQ(p, CPoint(30, 0));  // straight up, radius 30
-    knob->setValue(0.501f);       // less than a pixel along the circle
-    EXPECT_FALSE(knob->isDirty());
-    knob->setValue(0.52f);  // about 2.8 pixels
+// The redraw follows the sub-image, however little the value moved: a change that shows another frame
+// is drawn, one that shows the same frame may be skipped.
+TEST_F(ControlsTest, AnimKnobIsDirtyWhenItsSubImageChanges) {
+    auto* knob = add(new CAnimKnob(CRect(0, 0, 20, 10), &listener, 3, 97, 10, image(9102)));
+    struct Step {
+        float value;
+        bool dirty;  // before the update
+        int frame;   // shown after it
+    };
+    const Step steps[] = {
+        {0.5f, true, 48}, {0.5001f, false, 48}, {0.5105f, true, 49}, {0.9999f, true, 95},
+        {1.f, true, 96},  {0.99999f, true, 95}, {0.0104f, true, 0},  {0.f, false, 0},
+    };
+    for (const Step& s : steps) {
+        knob->setValue(s.value);
+        EXPECT_EQ(knob->isDirty(), s.dirty) << s.value;
+        EXPECT_EQ(shownFrame(5, 5), ((s.frame * 10) & 255) / 10) << s.value;  // grey k x 10 wraps at 256
+        EXPECT_FALSE(knob->isDirty()) << s.value;
+    }
+    knob->setValue(0.0001f);
+    knob->setDirty(true);  // the flag overrides the sub-image test
     EXPECT_TRUE(knob->isDirty());
-    knob->setValue(0.501f);
-    knob->setDirty(true);  // the flag overrides the handle test
-    EXPECT_TRUE(knob->isDirty());
+    // The handle point, which a knob with a handle image draws at.
+    CAnimKnob round(CRect(0, 0, 60, 60), nullptr, 0, 97, 10, nullptr);
     struct Case {
         float value;
         CPoint point;
     };
-    for (const Case& c : {Case{0.f, {9, 51}}, Case{1.f, {51, 51}}, Case{0.25f, {2, 19}}}) {
-        knob->setValue(c.value);
-        knob->valueToPoint(p);
+    for (const Case& c :
+         {Case{0.5f, {30, 0}}, Case{0.f, {9, 51}}, Case{1.f, {51, 51}}, Case{0.25f, {2, 19}}}) {
+        CPoint p;
+        round.setValue(c.value);
+        round.valueToPoint(p);
         EXPECT_EQ(p, c.point) << c.value;
     }
 }
