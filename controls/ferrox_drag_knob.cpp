@@ -49,7 +49,8 @@ void FerroxDragKnob::follow(const CPoint& where, long buttons) {
     }
 }
 
-void FerroxDragKnob::moveKnob(CControl& knob, float value, CControlListener* listener, CDrawContext* context) {
+void FerroxDragKnob::moveKnob(CControl& knob, float value, CControlListener* listener,
+                              CDrawContext* context) {
     const float before = knob.getValue();
     knob.setValue(value);
     knob.bounceValue();

@@ -19,6 +19,13 @@ constexpr int kPeakLedImage = 107;
 constexpr long kInputGainTextTag = 1001;
 constexpr long kOutputGainTextTag = 1002;
 constexpr int kParameterControlCount = 17;  // tags 0..16 are parameter indices
+constexpr int kInputGainParameter = 0;
+constexpr int kOutputGainParameter = 1;
+
+// The parameter a gain field shows: 0 for kInputGainTextTag, 1 for kOutputGainTextTag.
+constexpr int gainTextParameter(long tag) {
+    return tag == kInputGainTextTag ? kInputGainParameter : kOutputGainParameter;
+}
 
 enum class Kind {
     steppedKnob,
@@ -65,6 +72,27 @@ constexpr std::array<ViewRow, kViewCount> kViews{{
     {Kind::vuMeter, -1, {165, 62, 355, 152}, 105, 130, 90, 0},
     {Kind::peakLed, -1, {}, 107, 2, 0, 0},
 }};
+
+// Each parameter index has exactly one control, whose tag it is; the gain fields and the meters are the
+// other rows. The editor keeps its controls in an array indexed by that tag.
+constexpr bool eachParameterHasOneControl() {
+    int seen[kParameterControlCount] = {};
+    for (const ViewRow& row : kViews) {
+        const bool other =
+            row.kind == Kind::gainText || row.kind == Kind::vuMeter || row.kind == Kind::peakLed;
+        if (other) {
+            if (row.kind == Kind::gainText && row.tag != kInputGainTextTag && row.tag != kOutputGainTextTag)
+                return false;
+            continue;
+        }
+        if (row.tag < 0 || row.tag >= kParameterControlCount) return false;
+        ++seen[row.tag];
+    }
+    for (int count : seen)
+        if (count != 1) return false;
+    return true;
+}
+static_assert(eachParameterHasOneControl(), "one control per parameter, tagged with its index");
 
 // The LED is the square of the image's width whose top right corner is here.
 constexpr VSTGUI::CCoord kPeakLedRight = 356;

@@ -89,63 +89,32 @@ bool FerroxTapedeckGUI::open(void* parent) {
 
 CView* FerroxTapedeckGUI::makeView(const layout::ViewRow& row, CBitmap* const images[]) {
     CBitmap* image = row.imageId != 0 ? images[row.imageId - layout::kFirstImageId] : nullptr;
+    CControl* control = nullptr;
     switch (row.kind) {
-        case layout::Kind::steppedKnob: {
-            auto* knob = new FerroxKnobP(row.rect, this, row.tag, row.subPixmaps, row.frameHeight, image);
-            (row.tag == 0 ? inputKnob : outputKnob) = knob;
-            knob->setValue(storedValue(effect, static_cast<VstInt32>(row.tag)));
-            return knob;
-        }
-        case layout::Kind::linearKnob: {
-            auto* knob = new FerroxKnob(row.rect, this, row.tag, row.subPixmaps, row.frameHeight, image);
-            FerroxKnob** const slots[] = {&recLoKnob,  &recHiKnob,  &repLoKnob, &repHiKnob,
-                                          &hbFreqKnob, &hbStrnKnob, &hissKnob};
-            *slots[row.tag - 3] = knob;
-            knob->setValue(storedValue(effect, static_cast<VstInt32>(row.tag)));
-            return knob;
-        }
+        case layout::Kind::steppedKnob:
+            control = new FerroxKnobP(row.rect, this, row.tag, row.subPixmaps, row.frameHeight, image);
+            break;
+        case layout::Kind::linearKnob:
+            control = new FerroxKnob(row.rect, this, row.tag, row.subPixmaps, row.frameHeight, image);
+            break;
+        case layout::Kind::horizontalSwitch:
+            control = new CHorizontalSwitch(row.rect, this, row.tag, row.subPixmaps, row.frameHeight,
+                                            row.positions, image);
+            break;
+        case layout::Kind::verticalSwitch:
+            control = new CVerticalSwitch(row.rect, this, row.tag, row.subPixmaps, row.frameHeight,
+                                          row.positions, image);
+            break;
+        case layout::Kind::onOffButton:
+            control = new COnOffButton(row.rect, this, row.tag, image, kPreListenerUpdate);
+            break;
         case layout::Kind::gainText: {
+            const VstInt32 shown = layout::gainTextParameter(row.tag);
             CTextEdit* field = makeGainTextEdit(row.rect.left, this, row.tag);
-            const bool input = row.tag == kInputGainTextTag;
-            (input ? inputGainText : outputGainText) = field;
-            field->setValue(storedValue(effect, input ? 0 : 1));
+            gainTexts[static_cast<std::size_t>(shown)] = field;
+            field->setValue(storedValue(effect, shown));
             return field;
         }
-        case layout::Kind::horizontalSwitch: {
-            auto* control = new CHorizontalSwitch(row.rect, this, row.tag, row.subPixmaps, row.frameHeight,
-                                                  row.positions, image);
-            switch (row.tag) {
-                case 2:
-                    eqCurveSwitch = control;
-                    break;
-                case 10:
-                    vuRefSwitch = control;
-                    break;
-                case 11:
-                    vuHoldSwitch = control;
-                    break;
-                case 12:
-                    vuPathSwitch = control;
-                    break;
-                case 14:
-                    hissOnSwitch = control;
-                    break;
-                default:
-                    hbOnSwitch = control;
-                    break;
-            }
-            control->setValue(storedValue(effect, static_cast<VstInt32>(row.tag)));
-            return control;
-        }
-        case layout::Kind::verticalSwitch:
-            hbAttnSwitch = new CVerticalSwitch(row.rect, this, row.tag, row.subPixmaps, row.frameHeight,
-                                               row.positions, image);
-            hbAttnSwitch->setValue(storedValue(effect, static_cast<VstInt32>(row.tag)));
-            return hbAttnSwitch;
-        case layout::Kind::onOffButton:
-            anarchyButton = new COnOffButton(row.rect, this, row.tag, image, kPreListenerUpdate);
-            anarchyButton->setValue(storedValue(effect, static_cast<VstInt32>(row.tag)));
-            return anarchyButton;
         case layout::Kind::vuMeter: {
             const double rate = vuSampleRate.load(std::memory_order_relaxed);
             vuMeter = new FerroxVU(row.rect, rate, image, layout::kVuScaleFrames);
@@ -159,7 +128,10 @@ CView* FerroxTapedeckGUI::makeView(const layout::ViewRow& row, CBitmap* const im
             return peakLed;
         }
     }
-    return nullptr;
+    // Every other row is a parameter's control, its tag the parameter index (checked in the layout).
+    controls[static_cast<std::size_t>(row.tag)] = control;
+    control->setValue(storedValue(effect, static_cast<VstInt32>(row.tag)));
+    return control;
 }
 
 void FerroxTapedeckGUI::applySettings() {
@@ -178,7 +150,7 @@ void FerroxTapedeckGUI::applySettings() {
         control->setDefaultValue(settings.defaultValue);
     }
     // Alt-dragging the input knob moves the output knob the opposite way.
-    inputKnob->linkedKnob = outputKnob;
+    getInputKnob()->linkedKnob = getOutputKnob();
 }
 
 void FerroxTapedeckGUI::close() {
@@ -199,55 +171,23 @@ void FerroxTapedeckGUI::close() {
 }
 
 void FerroxTapedeckGUI::clearControlReferences() {
-    inputKnob = outputKnob = nullptr;
-    recLoKnob = recHiKnob = repLoKnob = repHiKnob = hbFreqKnob = hbStrnKnob = hissKnob = nullptr;
-    eqCurveSwitch = vuRefSwitch = vuHoldSwitch = vuPathSwitch = hissOnSwitch = hbOnSwitch = nullptr;
-    hbAttnSwitch = nullptr;
-    anarchyButton = nullptr;
+    controls.fill(nullptr);
+    gainTexts.fill(nullptr);
     vuMeter = nullptr;
     peakLed = nullptr;
-    inputGainText = outputGainText = nullptr;
 }
 
 CControl* FerroxTapedeckGUI::controlForParameter(VstInt32 index) const {
-    switch (index) {
-        case 0:
-            return inputKnob;
-        case 1:
-            return outputKnob;
-        case 2:
-            return eqCurveSwitch;
-        case 3:
-            return recLoKnob;
-        case 4:
-            return recHiKnob;
-        case 5:
-            return repLoKnob;
-        case 6:
-            return repHiKnob;
-        case 7:
-            return hbFreqKnob;
-        case 8:
-            return hbStrnKnob;
-        case 9:
-            return hissKnob;
-        case 10:
-            return vuRefSwitch;
-        case 11:
-            return vuHoldSwitch;
-        case 12:
-            return vuPathSwitch;
-        case 13:
-            return hbAttnSwitch;
-        case 14:
-            return hissOnSwitch;
-        case 15:
-            return hbOnSwitch;
-        case 16:
-            return anarchyButton;
-        default:
-            return nullptr;
-    }
+    if (static_cast<std::uint32_t>(index) >= controls.size()) return nullptr;
+    return controls[static_cast<std::size_t>(index)];
+}
+
+FerroxKnobP* FerroxTapedeckGUI::getInputKnob() const {
+    return static_cast<FerroxKnobP*>(controls[layout::kInputGainParameter]);
+}
+
+FerroxKnobP* FerroxTapedeckGUI::getOutputKnob() const {
+    return static_cast<FerroxKnobP*>(controls[layout::kOutputGainParameter]);
 }
 
 void FerroxTapedeckGUI::setParameter(VstInt32 index, float /*value*/) {
@@ -256,8 +196,8 @@ void FerroxTapedeckGUI::setParameter(VstInt32 index, float /*value*/) {
     // The stored value, not the argument: the controls show what the store limited it to.
     const float stored = storedValue(effect, index);
     if (CControl* control = controlForParameter(index)) control->setValue(stored);
-    if (index == 0 && inputGainText != nullptr) inputGainText->setValue(stored);
-    if (index == 1 && outputGainText != nullptr) outputGainText->setValue(stored);
+    if (static_cast<std::size_t>(index) < gainTexts.size() && gainTexts[static_cast<std::size_t>(index)])
+        gainTexts[static_cast<std::size_t>(index)]->setValue(stored);
 }
 
 void FerroxTapedeckGUI::valueChanged(CDrawContext* /*context*/, CControl* control) {
@@ -271,13 +211,14 @@ void FerroxTapedeckGUI::valueChanged(CDrawContext* /*context*/, CControl* contro
         return;
     }
     if (tag != kInputGainTextTag && tag != kOutputGainTextTag) return;
-    CTextEdit* field = tag == kInputGainTextTag ? inputGainText : outputGainText;
+    const VstInt32 index = layout::gainTextParameter(tag);
+    CTextEdit* field = gainTexts[static_cast<std::size_t>(index)];
     if (field == nullptr) return;
     char text[kTextEditMaxLength] = {};
     field->getText(text);
     const float value = parseGainText(text);
     // Typed gains are not automation; a text that reads as not-a-number changes nothing.
-    if (!std::isnan(value)) effect->setParameter(tag == kInputGainTextTag ? 0 : 1, value);
+    if (!std::isnan(value)) effect->setParameter(index, value);
 }
 
 void FerroxTapedeckGUI::setVuHold(bool on) {

@@ -12,6 +12,7 @@
 // held until close, so switching the hold needle never loads or frees an image outside that thread.
 #pragma once
 
+#include <array>
 #include <atomic>
 
 #include "dsp/meter_feed.h"
@@ -69,14 +70,13 @@ class FerroxTapedeckGUI : public AEffGUIEditor, public VSTGUI::CControlListener 
                                                long tag);
 
     // The views while open (null while closed), for the host's and the tests' inspection.
-    FerroxKnobP* getInputKnob() const { return inputKnob; }
-    FerroxKnobP* getOutputKnob() const { return outputKnob; }
-    VSTGUI::CTextEdit* getInputGainText() const { return inputGainText; }
-    VSTGUI::CTextEdit* getOutputGainText() const { return outputGainText; }
-    VSTGUI::CHorizontalSwitch* getVuRefSwitch() const { return vuRefSwitch; }
+    FerroxKnobP* getInputKnob() const;
+    FerroxKnobP* getOutputKnob() const;
+    VSTGUI::CTextEdit* getInputGainText() const { return gainTexts[0]; }
+    VSTGUI::CTextEdit* getOutputGainText() const { return gainTexts[1]; }
     FerroxVU* getVuMeter() const { return vuMeter; }
     FerroxPeakLed* getPeakLed() const { return peakLed; }
-    // The control that shows parameter `index` (the knob for 0 and 1), or null.
+    // The control whose tag is `index` (the knob for 0 and 1), or null.
     VSTGUI::CControl* controlForParameter(VstInt32 index) const;
 
   private:
@@ -88,27 +88,12 @@ class FerroxTapedeckGUI : public AEffGUIEditor, public VSTGUI::CControlListener 
     void applySettings();
     void clearControlReferences();
 
-    FerroxKnobP* inputKnob = nullptr;
-    FerroxKnobP* outputKnob = nullptr;
-    FerroxKnob* recLoKnob = nullptr;
-    FerroxKnob* recHiKnob = nullptr;
-    FerroxKnob* repLoKnob = nullptr;
-    FerroxKnob* repHiKnob = nullptr;
-    FerroxKnob* hbFreqKnob = nullptr;
-    FerroxKnob* hbStrnKnob = nullptr;
-    FerroxKnob* hissKnob = nullptr;
-    VSTGUI::CHorizontalSwitch* eqCurveSwitch = nullptr;
-    VSTGUI::CHorizontalSwitch* vuRefSwitch = nullptr;
-    VSTGUI::CHorizontalSwitch* vuHoldSwitch = nullptr;
-    VSTGUI::CHorizontalSwitch* vuPathSwitch = nullptr;
-    VSTGUI::CVerticalSwitch* hbAttnSwitch = nullptr;
-    VSTGUI::CHorizontalSwitch* hissOnSwitch = nullptr;
-    VSTGUI::CHorizontalSwitch* hbOnSwitch = nullptr;
-    VSTGUI::COnOffButton* anarchyButton = nullptr;
+    // The controls of parameters 0..16, indexed by their tag (= the parameter index).
+    std::array<VSTGUI::CControl*, layout::kParameterControlCount> controls{};
+    // The gain fields, indexed by the parameter they show (tags kInputGainTextTag, kOutputGainTextTag).
+    std::array<VSTGUI::CTextEdit*, 2> gainTexts{};
     FerroxVU* vuMeter = nullptr;
     FerroxPeakLed* peakLed = nullptr;
-    VSTGUI::CTextEdit* inputGainText = nullptr;
-    VSTGUI::CTextEdit* outputGainText = nullptr;
 
     VSTGUI::CBitmap* holdNeedle = nullptr;  // image 106, held from open to close
     MeterFeed feed;

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -121,6 +122,20 @@ void typeInto(CFrame* frame, const CRect& field, const std::string& text) {
     }
     CKeyCode enter{0, VirtualKey::kReturn, 0};
     frame->onKeyDown(enter);
+}
+
+CControl* controlWithTag(const CFrame* frame, long tag) {
+    for (int i = 0; i < frame->getNbViews(); ++i) {
+        auto* control = dynamic_cast<CControl*>(frame->getView(i));
+        if (control != nullptr && control->getTag() == tag) return control;
+    }
+    return nullptr;
+}
+
+CHorizontalSwitch& vuRefSwitch(const ferrox::FerroxTapedeckGUI& gui) {
+    auto* control = dynamic_cast<CHorizontalSwitch*>(controlWithTag(gui.getFrame(), 10));
+    if (control == nullptr) std::abort();  // the layout has it; a test without it cannot go on
+    return *control;
 }
 
 std::vector<std::uint32_t> pixels(const CFrame* frame) {

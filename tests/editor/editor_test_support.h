@@ -51,6 +51,12 @@ void click(VSTGUI::CFrame* frame, int x, int y, long buttons = VSTGUI::kLButton)
 // Clicks into the field, deletes what it shows, types `text` and presses Enter.
 void typeInto(VSTGUI::CFrame* frame, const VSTGUI::CRect& field, const std::string& text);
 
+// The control on the frame whose tag is `tag`, found among the frame's views (not through the editor),
+// or null.
+VSTGUI::CControl* controlWithTag(const VSTGUI::CFrame* frame, long tag);
+// The "VU Ref" switch of an open editor.
+VSTGUI::CHorizontalSwitch& vuRefSwitch(const ferrox::FerroxTapedeckGUI& gui);
+
 // The frame's surface as 0x00RRGGBB words.
 std::vector<std::uint32_t> pixels(const VSTGUI::CFrame* frame);
 

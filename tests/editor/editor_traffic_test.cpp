@@ -156,7 +156,7 @@ TEST_F(EditorTrafficTest, CtrlClickRestoresTheDefault) {
             << r.tag;
         EXPECT_EQ(deck.effect->getParameter(r.tag), r.defaultValue) << r.tag;
     }
-    EXPECT_EQ(gui.getVuRefSwitch()->frameForValue(gui.getVuRefSwitch()->getValue()), 2);
+    EXPECT_EQ(editortest::vuRefSwitch(gui).frameForValue(editortest::vuRefSwitch(gui).getValue()), 2);
     EXPECT_DOUBLE_EQ(gui.getVuMeter()->getThreshold(7), zeroVuThreshold(-18.0));
 }
 
@@ -217,6 +217,28 @@ TEST_F(EditorTrafficTest, ControlsWithOtherTagsChangeNothing) {
                                          static_cast<unsigned char*>(data) + size),
               before);
     EXPECT_EQ(describe(takeHostCalls()), "");
+}
+
+// Each parameter reaches the control tagged with its index and no other: a distinct value per index,
+// read back from the controls found by their tags on the frame.
+TEST_F(EditorTrafficTest, EachParameterMovesTheControlWithItsTag) {
+    const auto valueFor = [](VstInt32 index) { return static_cast<float>(index + 1) / 20.f; };
+    for (VstInt32 index = 0; index < 17; ++index) deck.effect->setParameter(index, valueFor(index));
+    for (VstInt32 index = 0; index < 17; ++index) {
+        CControl* control = editortest::controlWithTag(frame, index);
+        ASSERT_NE(control, nullptr) << index;
+        EXPECT_EQ(control->getValue(), valueFor(index)) << index;
+        EXPECT_EQ(gui.controlForParameter(index), control) << index;
+    }
+    EXPECT_EQ(editortest::controlWithTag(frame, 1001)->getValue(), valueFor(0));
+    EXPECT_EQ(editortest::controlWithTag(frame, 1002)->getValue(), valueFor(1));
+    // And back: a user's change of each control stores its own parameter.
+    for (VstInt32 index = 0; index < 17; ++index) {
+        CControl* control = editortest::controlWithTag(frame, index);
+        control->setValue(1.f - valueFor(index));
+        gui.valueChanged(nullptr, control);
+        EXPECT_EQ(deck.effect->getParameter(index), 1.f - valueFor(index)) << index;
+    }
 }
 
 TEST_F(EditorTrafficTest, StoredChangesMoveTheControlsToTheStoredValue) {

@@ -132,7 +132,7 @@ TEST_F(EditorWindowTest, OpenShowsTheEffectsCurrentValues) {
     EXPECT_EQ(gui.getOutputGainText()->getTextString(), "0.00");
     for (VstInt32 index = 0; index < 17; ++index)
         EXPECT_EQ(gui.controlForParameter(index)->getValue(), deck.effect->getParameter(index)) << index;
-    EXPECT_EQ(gui.getVuRefSwitch()->frameForValue(gui.getVuRefSwitch()->getValue()), 2);
+    EXPECT_EQ(editortest::vuRefSwitch(gui).frameForValue(editortest::vuRefSwitch(gui).getValue()), 2);
     EXPECT_DOUBLE_EQ(gui.getVuMeter()->getThreshold(7), zeroVuThreshold(-18.0));
     EXPECT_EQ(gui.getVuMeter()->getHoldBitmap(), nullptr);
 }
