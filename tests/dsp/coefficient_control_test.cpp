@@ -260,5 +260,119 @@ TEST(SampleRates, OrdinaryRatesGetTheExactDesigns) {
     }
 }
 
+// Each corner at the edge of its band: below half the rate the exact design, at or above it the
+// design at 0.45 of the rate, stable. A peak centre whose exact design rounds onto the unit circle is
+// moved as well.
+TEST(SampleRates, CornersAtTheBandEdgesAgainstTheDesignFormulas) {
+    enum class Group { highShelves, lowShelves, highPass, peak };
+    struct Case {
+        const char* name;
+        Group group;
+        float curve;
+        double cornerHz;
+        float rate;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"NAB at twice its corner", Group::highShelves, 0.0f, 3180.0, 6360.0f, false},
+        {"NAB just above", Group::highShelves, 0.0f, 3180.0, 6361.0f, true},
+        {"NAB at the old limit", Group::highShelves, 0.0f, 3180.0, 7067.0f, true},
+        {"IEC at twice its corner", Group::highShelves, 0.5f, 4550.0, 9100.0f, false},
+        {"IEC just above", Group::highShelves, 0.5f, 4550.0, 9101.0f, true},
+        {"IEC at 9600 Hz", Group::highShelves, 0.5f, 4550.0, 9600.0f, true},
+        {"IEC at the old limit", Group::highShelves, 0.5f, 4550.0, 10111.0f, true},
+        {"AES above half the rate", Group::highShelves, 1.0f, 9100.0, 12000.0f, false},
+        {"AES at twice its corner", Group::highShelves, 1.0f, 9100.0, 18200.0f, false},
+        {"AES just above", Group::highShelves, 1.0f, 9100.0, 18201.0f, true},
+        {"AES at the old limit", Group::highShelves, 1.0f, 9100.0, 20222.0f, true},
+        {"low shelves at 100 Hz", Group::lowShelves, 0.0f, 50.0, 100.0f, false},
+        {"low shelves at 101 Hz", Group::lowShelves, 0.0f, 50.0, 101.0f, true},
+        {"high-pass at 40 Hz", Group::highPass, 0.0f, 20.0, 40.0f, false},
+        {"high-pass at 41 Hz", Group::highPass, 0.0f, 20.0, 41.0f, true},
+        {"peak at 210 Hz", Group::peak, 0.0f, 105.0, 210.0f, false},
+        {"peak at 212 Hz, rounding onto the circle", Group::peak, 0.0f, 105.0, 212.0f, false},
+        {"peak at 250 Hz", Group::peak, 0.0f, 105.0, 250.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double fs = static_cast<double>(c.rate);
+        const double designedAt = c.exact ? c.cornerHz : fs * 0.45;
+        EqualiserSettings eq;
+        eq.curve = c.curve;
+        eq.recLo = 0.9f;  // boost and cut forms both
+        eq.repLo = 0.1f;
+        eq.recHi = 0.9f;
+        eq.repHi = 0.1f;
+        const HeadBumpSettings hb{1.0f, 0.5f, 0.5f, 1.0f};  // 20 Hz high-pass, 105 Hz centre
+        const EqualiserCoefficients e = computeEqualiser(eq, fs);
+        const HeadBumpCoefficients b = computeHeadBump(hb, fs);
+        switch (c.group) {
+            case Group::highShelves: {
+                ShelfSection boost, cut;
+                designHighShelf(boost, static_cast<double>(0.9f * 28.0f - 14.0f), designedAt, fs);
+                designHighShelf(cut, static_cast<double>(0.1f * 28.0f - 14.0f), designedAt, fs);
+                expectSameCoefficients(e.recordHigh, boost);
+                expectSameCoefficients(e.reproduceHigh, cut);
+                EXPECT_LT(std::fabs(e.recordHigh.apCoeff), 1.0);
+                EXPECT_LT(std::fabs(e.reproduceHigh.apCoeff), 1.0);
+                break;
+            }
+            case Group::lowShelves: {
+                ShelfSection boost, cut;
+                designLowShelf(boost, static_cast<double>(0.9f * 20.0f - 10.0f), designedAt, fs);
+                designLowShelf(cut, static_cast<double>(0.1f * 20.0f - 10.0f), designedAt, fs);
+                expectSameCoefficients(e.recordLow, boost);
+                expectSameCoefficients(e.reproduceLow, cut);
+                EXPECT_LT(std::fabs(e.reproduceLow.apCoeff), 1.0);
+                break;
+            }
+            case Group::highPass: {
+                OnePoleHighPass expected;
+                designHighPass(expected, designedAt, fs);
+                EXPECT_EQ(b.highPass.b0, expected.b0);
+                EXPECT_EQ(b.highPass.a1, expected.a1);
+                EXPECT_LT(std::fabs(b.highPass.a1), 1.0);
+                break;
+            }
+            case Group::peak: {
+                PeakingBiquad expected;
+                designPeaking(expected, headBumpGainDb(hb), 3.0, designedAt, fs);
+                EXPECT_EQ(b.peak.b0, expected.b0);
+                EXPECT_EQ(b.peak.a1, expected.a1);
+                EXPECT_EQ(b.peak.a2, expected.a2);
+                EXPECT_LT(test::poleRadius(b.peak), 1.0);
+                break;
+            }
+        }
+    }
+}
+
+// The 1 GHz limit holds for the remembered rate too: an unusable rate after a huge one designs at
+// 1 GHz, never at the huge rate.
+TEST(SampleRates, UnusableRateAfterAHugeOneDesignsAtTheLimit) {
+    const float nan = std::nanf("");
+    const std::vector<std::vector<float>> sequences = {
+        {48000.0f, 2.0e9f, nan}, {FLT_MAX, nan}, {48000.0f, 2.0e9f, 0.0f}, {1.0e10f, -1.0f, nan}};
+    EqualiserSettings eq;
+    eq.curve = 1.0f;
+    eq.recHi = 0.9f;
+    const HeadBumpSettings hb{0.5f, 1.0f, 0.0f, 1.0f};
+    const EqualiserCoefficients expectedEq = computeEqualiser(eq, 1.0e9);
+    const HeadBumpCoefficients expectedHb = computeHeadBump(hb, 1.0e9);
+    for (const std::vector<float>& rates : sequences) {
+        TapeProcessor p(0);
+        for (float rate : rates) {
+            p.updateEqualiser(eq, rate);
+            p.updateHeadBump(hb, rate);
+        }
+        p.applyPendingUpdates();
+        EXPECT_EQ(p.usableSampleRate(), 1.0e9);
+        expectSameCoefficients(p.sections().recordHigh[0], expectedEq.recordHigh);
+        EXPECT_EQ(p.sections().bumpPeak[1].a2, expectedHb.peak.a2);
+        EXPECT_EQ(p.sections().bumpHighPass[0].a1, expectedHb.highPass.a1);
+        EXPECT_LT(test::poleRadius(p.sections().bumpPeak[1]), 1.0);
+    }
+}
+
 }  // namespace
 }  // namespace ferrox
