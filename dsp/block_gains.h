@@ -3,6 +3,7 @@
 
 #include "dsp/decibels.h"
 #include "dsp/tape_settings.h"
+#include "parameters/parameter_table.h"
 
 namespace ferrox {
 
@@ -14,9 +15,10 @@ struct BlockGains {
 };
 
 inline BlockGains blockGains(const BlockSettings& settings) {
-    return {dbToLinear(mapToDb(settings.input, 48.0f, 24.0f)),
-            dbToLinear(mapToDb(settings.output, 48.0f, 24.0f)),
-            dbToLinear(mapToDb(settings.hissDb, 60.0f, 96.0f)), settings.hissOn > 0.5f};
+    return {dbToLinear(toUnit(ParameterId::input, settings.input)),
+            dbToLinear(toUnit(ParameterId::output, settings.output)),
+            dbToLinear(toUnit(ParameterId::hissLevel, settings.hissDb)),
+            isOn(ParameterId::hissOn, settings.hissOn)};
 }
 
 }  // namespace ferrox

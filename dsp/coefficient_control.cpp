@@ -4,6 +4,7 @@
 
 #include "dsp/decibels.h"
 #include "dsp/filter_designs.h"
+#include "parameters/parameter_table.h"
 
 namespace ferrox {
 
@@ -13,9 +14,14 @@ constexpr double headBumpBandwidthOctaves = 3.0;
 }  // namespace
 
 EqualisationCurve selectCurve(float curveValue) {
-    const double c = static_cast<double>(curveValue);
-    if (c < iecThreshold) return EqualisationCurve::nab;
-    return c > aesThreshold ? EqualisationCurve::aes : EqualisationCurve::iec;
+    switch (stepOf(parameterRow(ParameterId::eqCurve), curveValue)) {
+        case 0:
+            return EqualisationCurve::nab;
+        case 1:
+            return EqualisationCurve::iec;
+        default:
+            return EqualisationCurve::aes;
+    }
 }
 
 double highShelfCornerHz(EqualisationCurve curve) {
@@ -66,14 +72,14 @@ void highShelf(ShelfSection& section, double gainDb, double cornerHz, double sam
 }  // namespace
 
 EqualiserCoefficients computeEqualiser(const EqualiserSettings& settings, double sampleRate) {
-    double recLo = mapToDb(settings.recLo, 20.0f, 10.0f);
-    const double recHi = mapToDb(settings.recHi, 28.0f, 14.0f);
-    double repLo = mapToDb(settings.repLo, 20.0f, 10.0f);
-    const double repHi = mapToDb(settings.repHi, 28.0f, 14.0f);
+    double recLo = toUnit(ParameterId::eqRecLo, settings.recLo);
+    const double recHi = toUnit(ParameterId::eqRecHi, settings.recHi);
+    double repLo = toUnit(ParameterId::eqRepLo, settings.repLo);
+    const double repHi = toUnit(ParameterId::eqRepHi, settings.repHi);
 
     const EqualisationCurve curve = selectCurve(settings.curve);
     // Only NAB has a low-frequency time constant; the others keep their low shelves on "Anarchy" alone.
-    if (curve != EqualisationCurve::nab && !(settings.anarchy >= 0.5f)) {
+    if (curve != EqualisationCurve::nab && !isOn(ParameterId::anarchy, settings.anarchy)) {
         recLo = 0.0;
         repLo = 0.0;
     }
@@ -92,23 +98,23 @@ double headBumpGainDb(const HeadBumpSettings& settings) {
     const double f = static_cast<double>(settings.frequency);
     const double s = static_cast<double>(settings.strength);
     const double d = 4.0 - f;
-    const float attenuation = settings.attenuation * 2.0f;
-    return (s * d + d) - static_cast<double>(attenuation);
+    return (s * d + d) - toUnit(ParameterId::hbAttenuation, settings.attenuation);
 }
 
 HeadBumpCoefficients computeHeadBump(const HeadBumpSettings& settings, double sampleRate) {
     HeadBumpCoefficients out;
     out.sampleRate = sampleRate;
-    out.on = settings.on > 0.5f;
+    out.on = isOn(ParameterId::hbOn, settings.on);
     if (!out.on) return out;  // the sections' pass-through values
 
     const double f = static_cast<double>(settings.frequency);
     designAt(out.highPass, f * 10.0 + 10.0, sampleRate,
              [&](OnePoleHighPass& s, double hz) { designHighPass(s, hz, sampleRate); });
     const double gainDb = headBumpGainDb(settings);
-    designAt(out.peak, f * 40.0 + 65.0, sampleRate, [&](PeakingBiquad& s, double hz) {
-        designPeaking(s, gainDb, headBumpBandwidthOctaves, hz, sampleRate);
-    });
+    designAt(out.peak, toUnit(ParameterId::hbFreq, settings.frequency), sampleRate,
+             [&](PeakingBiquad& s, double hz) {
+                 designPeaking(s, gainDb, headBumpBandwidthOctaves, hz, sampleRate);
+             });
     return out;
 }
 

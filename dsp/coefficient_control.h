@@ -24,10 +24,6 @@ struct HeadBumpCoefficients {
     bool on = true;
 };
 
-// The curve's single-precision thresholds: the float nearest 1/3 and the float just below 2/3.
-inline constexpr double iecThreshold = 0.3333333432674408;
-inline constexpr double aesThreshold = 0.6666666269302368;
-
 enum class EqualisationCurve { nab, iec, aes };
 EqualisationCurve selectCurve(float curveValue);
 double highShelfCornerHz(EqualisationCurve curve);

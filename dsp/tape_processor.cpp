@@ -149,7 +149,7 @@ void TapeProcessor::process(Sample** inputs, Sample** outputs, std::int32_t fram
         meter->inMeteringStep.store(1, std::memory_order_seq_cst);
         if (meter->controlsReady.load(std::memory_order_seq_cst) != 0 && meter->vuMeter != nullptr &&
             meter->peakLevel != nullptr) {
-            taps = settings.vuPath > 0.5f ? MeterTaps::output : MeterTaps::input;
+            taps = isOn(ParameterId::vuPath, settings.vuPath) ? MeterTaps::output : MeterTaps::input;
         }
     }
     // A non-finite input leaves non-finite memories; cleared after every run of at most

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "parameters/edition.h"
 #include "platform/gui/cgeometry.h"
 
 namespace ferrox::layout {
@@ -18,9 +19,12 @@ constexpr int kPeakLedImage = 107;
 
 constexpr long kInputGainTextTag = 1001;
 constexpr long kOutputGainTextTag = 1002;
-constexpr int kParameterControlCount = 17;  // tags 0..16 are parameter indices
-constexpr int kInputGainParameter = 0;
-constexpr int kOutputGainParameter = 1;
+// A parameter's control is tagged with the parameter's index in the edition with editor.
+inline constexpr const Edition& kEditorEdition = kEditionWithEditor;
+constexpr long tagOf(ParameterId id) { return parameterIndex(kEditorEdition, id); }
+constexpr int kParameterControlCount = parameterCount(kEditorEdition);  // tags 0 .. count - 1
+constexpr int kInputGainParameter = tagOf(ParameterId::input);
+constexpr int kOutputGainParameter = tagOf(ParameterId::output);
 
 // The parameter a gain field shows: 0 for kInputGainTextTag, 1 for kOutputGainTextTag.
 constexpr int gainTextParameter(long tag) {
@@ -50,25 +54,25 @@ struct ViewRow {
 
 constexpr int kViewCount = 21;
 constexpr std::array<ViewRow, kViewCount> kViews{{
-    {Kind::steppedKnob, 0, {30, 67, 110, 147}, 102, 97, 80, 0},
-    {Kind::steppedKnob, 1, {410, 67, 490, 147}, 102, 97, 80, 0},
+    {Kind::steppedKnob, tagOf(ParameterId::input), {30, 67, 110, 147}, 102, 97, 80, 0},
+    {Kind::steppedKnob, tagOf(ParameterId::output), {410, 67, 490, 147}, 102, 97, 80, 0},
     {Kind::gainText, kInputGainTextTag, {110, 149, 140, 161}, 0, 0, 0, 0},
     {Kind::gainText, kOutputGainTextTag, {380, 149, 410, 161}, 0, 0, 0, 0},
-    {Kind::linearKnob, 3, {30, 220, 90, 280}, 103, 97, 60, 0},
-    {Kind::linearKnob, 4, {140, 220, 200, 280}, 103, 97, 60, 0},
-    {Kind::linearKnob, 5, {320, 220, 380, 280}, 103, 97, 60, 0},
-    {Kind::linearKnob, 6, {430, 220, 490, 280}, 103, 97, 60, 0},
-    {Kind::linearKnob, 7, {30, 330, 90, 390}, 103, 97, 60, 0},
-    {Kind::linearKnob, 8, {140, 330, 200, 390}, 103, 97, 60, 0},
-    {Kind::linearKnob, 9, {430, 330, 490, 390}, 103, 97, 60, 0},
-    {Kind::horizontalSwitch, 2, {240, 230, 280, 270}, 104, 3, 40, 3},
-    {Kind::verticalSwitch, 13, {212, 317, 240, 401}, 110, 3, 84, 3},
-    {Kind::horizontalSwitch, 15, {94, 401, 134, 431}, 109, 2, 30, 2},
-    {Kind::horizontalSwitch, 14, {440, 401, 480, 431}, 109, 2, 30, 2},
-    {Kind::onOffButton, 16, {386, 188, 426, 218}, 111, 2, 30, 0},
-    {Kind::horizontalSwitch, 10, {160, 5, 200, 35}, 108, 4, 30, 4},
-    {Kind::horizontalSwitch, 11, {240, 0, 280, 30}, 109, 2, 30, 2},
-    {Kind::horizontalSwitch, 12, {320, 0, 360, 30}, 109, 2, 30, 2},
+    {Kind::linearKnob, tagOf(ParameterId::eqRecLo), {30, 220, 90, 280}, 103, 97, 60, 0},
+    {Kind::linearKnob, tagOf(ParameterId::eqRecHi), {140, 220, 200, 280}, 103, 97, 60, 0},
+    {Kind::linearKnob, tagOf(ParameterId::eqRepLo), {320, 220, 380, 280}, 103, 97, 60, 0},
+    {Kind::linearKnob, tagOf(ParameterId::eqRepHi), {430, 220, 490, 280}, 103, 97, 60, 0},
+    {Kind::linearKnob, tagOf(ParameterId::hbFreq), {30, 330, 90, 390}, 103, 97, 60, 0},
+    {Kind::linearKnob, tagOf(ParameterId::hbStrength), {140, 330, 200, 390}, 103, 97, 60, 0},
+    {Kind::linearKnob, tagOf(ParameterId::hissLevel), {430, 330, 490, 390}, 103, 97, 60, 0},
+    {Kind::horizontalSwitch, tagOf(ParameterId::eqCurve), {240, 230, 280, 270}, 104, 3, 40, 3},
+    {Kind::verticalSwitch, tagOf(ParameterId::hbAttenuation), {212, 317, 240, 401}, 110, 3, 84, 3},
+    {Kind::horizontalSwitch, tagOf(ParameterId::hbOn), {94, 401, 134, 431}, 109, 2, 30, 2},
+    {Kind::horizontalSwitch, tagOf(ParameterId::hissOn), {440, 401, 480, 431}, 109, 2, 30, 2},
+    {Kind::onOffButton, tagOf(ParameterId::anarchy), {386, 188, 426, 218}, 111, 2, 30, 0},
+    {Kind::horizontalSwitch, tagOf(ParameterId::vuRef), {160, 5, 200, 35}, 108, 4, 30, 4},
+    {Kind::horizontalSwitch, tagOf(ParameterId::vuHold), {240, 0, 280, 30}, 109, 2, 30, 2},
+    {Kind::horizontalSwitch, tagOf(ParameterId::vuPath), {320, 0, 360, 30}, 109, 2, 30, 2},
     {Kind::vuMeter, -1, {165, 62, 355, 152}, 105, 130, 90, 0},
     {Kind::peakLed, -1, {}, 107, 2, 0, 0},
 }};
@@ -107,31 +111,24 @@ constexpr unsigned char kGainTextGrey = 168;
 // The needle frames that point at the meter's twelve scale marks.
 constexpr std::array<std::uint32_t, 12> kVuScaleFrames{4, 21, 32, 42, 56, 65, 74, 84, 97, 109, 123, 129};
 
-// Settings applied after every view exists. dragRange 0: not a knob; stepCount 0: not a stepped knob.
-struct ControlSettings {
-    long tag;
-    float defaultValue;
+// Knob tuning applied after every view exists; every parameter control's default (what a Ctrl-click
+// restores) is its parameter's default, except the on/off button's, which keeps the toolkit's.
+struct KnobTuning {
+    ParameterId parameter;
     float dragRange;
-    float stepCount;
+    float stepCount;  // 0: not a stepped knob
 };
 constexpr float kKnobWheelStep = 0.125f;
-constexpr std::array<ControlSettings, 16> kSettings{{
-    {0, 0.5f, 480.f, 48.f},  // linked to the output knob
-    {1, 0.5f, 480.f, 48.f},
-    {3, 0.5f, 400.f, 0.f},
-    {4, 0.5f, 560.f, 0.f},
-    {5, 0.5f, 400.f, 0.f},
-    {6, 0.5f, 560.f, 0.f},
-    {7, 0.f, 400.f, 0.f},
-    {8, 0.f, 400.f, 0.f},
-    {9, 0.5f, 450.f, 0.f},
-    {2, 0.5f, 0.f, 0.f},
-    {10, 0.625f, 0.f, 0.f},
-    {11, 0.f, 0.f, 0.f},
-    {12, 1.f, 0.f, 0.f},
-    {13, 1.f, 0.f, 0.f},
-    {14, 1.f, 0.f, 0.f},
-    {15, 1.f, 0.f, 0.f},
+constexpr std::array<KnobTuning, 9> kKnobTunings{{
+    {ParameterId::input, 480.f, 48.f},  // linked to the output knob
+    {ParameterId::output, 480.f, 48.f},
+    {ParameterId::eqRecLo, 400.f, 0.f},
+    {ParameterId::eqRecHi, 560.f, 0.f},
+    {ParameterId::eqRepLo, 400.f, 0.f},
+    {ParameterId::eqRepHi, 560.f, 0.f},
+    {ParameterId::hbFreq, 400.f, 0.f},
+    {ParameterId::hbStrength, 400.f, 0.f},
+    {ParameterId::hissLevel, 450.f, 0.f},
 }};
 
 }  // namespace ferrox::layout

@@ -15,8 +15,8 @@ namespace ferrox {
 
 namespace {
 
-constexpr VstInt32 kVuRefParameter = 10;
-constexpr VstInt32 kVuHoldParameter = 11;
+constexpr VstInt32 kVuRefParameter = layout::tagOf(ParameterId::vuRef);
+constexpr VstInt32 kVuHoldParameter = layout::tagOf(ParameterId::vuHold);
 
 float storedValue(AudioEffect* effect, VstInt32 index) {
     return effect != nullptr ? effect->getParameter(index) : 0.0f;
@@ -73,7 +73,7 @@ bool FerroxTapedeckGUI::open(void* parent) {
     applySettings();
 
     holdNeedle = images[layout::kHoldNeedleImage - layout::kFirstImageId];
-    if (storedValue(effect, kVuHoldParameter) > 0.5f) vuMeter->setHoldBitmap(holdNeedle);
+    if (isOn(ParameterId::vuHold, storedValue(effect, kVuHoldParameter))) vuMeter->setHoldBitmap(holdNeedle);
     vuMeter->setReferenceDb(vuReferenceDb(storedValue(effect, kVuRefParameter)));
     // The views hold their own references now; the hold needle's stays with the editor until close.
     for (CBitmap* image : images) {
@@ -135,19 +135,26 @@ CView* FerroxTapedeckGUI::makeView(const layout::ViewRow& row, CBitmap* const im
 }
 
 void FerroxTapedeckGUI::applySettings() {
-    for (const layout::ControlSettings& settings : layout::kSettings) {
-        CControl* control = controlForParameter(static_cast<VstInt32>(settings.tag));
-        if (settings.stepCount > 0.f) {
-            auto* knob = static_cast<FerroxKnobP*>(control);
-            knob->dragRange = settings.dragRange;
-            knob->stepCount = settings.stepCount;
-            knob->setWheelInc(layout::kKnobWheelStep);
-        } else if (settings.dragRange > 0.f) {
-            auto* knob = static_cast<FerroxKnob*>(control);
-            knob->dragRange = settings.dragRange;
-            knob->setWheelInc(layout::kKnobWheelStep);
+    for (const layout::ViewRow& row : layout::kViews) {
+        if (row.tag < 0 || row.tag >= layout::kParameterControlCount) continue;
+        const ParameterId id = parameterIds(layout::kEditorEdition)[static_cast<std::size_t>(row.tag)];
+        CControl* control = controlForParameter(static_cast<VstInt32>(row.tag));
+        // The on/off button keeps the toolkit's default: a Ctrl-click does not reset it.
+        if (row.kind != layout::Kind::onOffButton) control->setDefaultValue(parameterRow(id).defaultValue);
+        if (row.kind != layout::Kind::steppedKnob && row.kind != layout::Kind::linearKnob) continue;
+        for (const layout::KnobTuning& tuning : layout::kKnobTunings) {
+            if (tuning.parameter != id) continue;
+            if (row.kind == layout::Kind::steppedKnob) {
+                auto* knob = static_cast<FerroxKnobP*>(control);
+                knob->dragRange = tuning.dragRange;
+                knob->stepCount = tuning.stepCount;
+                knob->setWheelInc(layout::kKnobWheelStep);
+            } else {
+                auto* knob = static_cast<FerroxKnob*>(control);
+                knob->dragRange = tuning.dragRange;
+                knob->setWheelInc(layout::kKnobWheelStep);
+            }
         }
-        control->setDefaultValue(settings.defaultValue);
     }
     // Alt-dragging the input knob moves the output knob the opposite way.
     getInputKnob()->linkedKnob = getOutputKnob();
@@ -237,11 +244,6 @@ void FerroxTapedeckGUI::setVuSampleRate(double sampleRate) {
     if (guard.valid()) vuMeter->setVuSampleRate(sampleRate);
 }
 
-double FerroxTapedeckGUI::vuReferenceDb(float vuRefValue) {
-    if (vuRefValue < 0.25f) return -12.0;
-    if (vuRefValue < 0.5f) return -14.0;
-    if (vuRefValue < 0.75f) return -18.0;
-    return -20.0;
-}
+double FerroxTapedeckGUI::vuReferenceDb(float vuRefValue) { return toUnit(ParameterId::vuRef, vuRefValue); }
 
 }  // namespace ferrox

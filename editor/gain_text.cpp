@@ -13,8 +13,11 @@ namespace ferrox {
 
 namespace {
 
-constexpr float kGainRangeDb = 48.0f;
-constexpr float kGainOffsetDb = 24.0f;
+// Both gain fields show and read "Input"'s unit; "Output" maps the same way.
+constexpr const ParameterRow& kGainRow = parameterRow(ParameterId::input);
+static_assert(parameterRow(ParameterId::output).mapping.span == kGainRow.mapping.span &&
+                  parameterRow(ParameterId::output).mapping.offset == kGainRow.mapping.offset,
+              "the gain fields share one conversion");
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -69,16 +72,12 @@ float FerroxTapedeckGUI::parseGainText(const char* text) {
         }
         if (negative) db = -db;
     }
-    if (std::isnan(db)) return db;
-    const float value = (db + kGainOffsetDb) / kGainRangeDb;
-    if (value < 0.0f) return 0.0f;
-    if (value > 1.0f) return 1.0f;
-    return value;
+    return toNormalised(kGainRow, static_cast<double>(db));  // a not-a-number stays one
 }
 
 void FerroxTapedeckGUI::formatGainDb(float value, char* text) {
     if (text == nullptr) return;
-    const float db = value * kGainRangeDb - kGainOffsetDb;
+    const float db = static_cast<float>(toUnit(kGainRow, value));
     const std::to_chars_result written =
         std::to_chars(text, text + kTextEditMaxLength - 1, db, std::chars_format::fixed, 2);
     *(written.ec == std::errc() ? written.ptr : text) = '\0';

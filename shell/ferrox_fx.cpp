@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "parameters/edition.h"
 #include "platform/vst/aeffeditor.h"
 #include "platform/vst/vst_text.h"
-#include "shell/parameter_tables.h"
 
 namespace {
 
@@ -38,12 +38,10 @@ FerroxFX::FerroxFX(audioMasterCallback master, std::uint16_t count)
 
 FerroxFX::~FerroxFX() = default;
 
-void FerroxFX::loadParameterTable(const ParameterRecord* table) {
-    for (std::uint16_t i = 0; i < paramCount; ++i) {
-        params[i].name = table[i].name;
-        params[i].label = table[i].label;
-        params[i].value.store(table[i].value.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    }
+void FerroxFX::loadParameter(VstInt32 index, const char* name, const char* label, float defaultValue) {
+    params[index].name = name;
+    params[index].label = label;
+    params[index].value.store(defaultValue, std::memory_order_relaxed);
 }
 
 void FerroxFX::storeParameter(VstInt32 index, float value) {

@@ -39,8 +39,8 @@ class FerroxFX : public AudioEffectX {
     // Called after params[index] holds a new value; index is always inside the store.
     virtual void parameterChanged(VstInt32 /*index*/, float /*value*/) {}
 
-    // Copies name, label and default of every entry of `table` (paramCount entries) into the store.
-    void loadParameterTable(const ParameterRecord* table);
+    // Fills one entry of the store: name, label and the default as its value (index inside the store).
+    void loadParameter(VstInt32 index, const char* name, const char* label, float defaultValue);
     float parameterValue(VstInt32 index) const { return params[index].value.load(std::memory_order_relaxed); }
 
     std::unique_ptr<ParameterRecord[]> params;

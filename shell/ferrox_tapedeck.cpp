@@ -1,9 +1,9 @@
 #include "shell/ferrox_tapedeck.h"
 
 #include "dsp/hiss_seed.h"
+#include "parameters/edition.h"
 #include "platform/os/tick_count.h"
 #include "platform/vst/vst_text.h"
-#include "shell/parameter_tables.h"
 
 #ifndef FERROX_WITH_EDITOR
 #error "FERROX_WITH_EDITOR must be 1 (edition with editor) or 0 (plain edition)"
@@ -14,17 +14,31 @@
 
 namespace {
 #if FERROX_WITH_EDITOR
-namespace edition = ferrox::with_editor;
+constexpr const ferrox::Edition& kEdition = ferrox::kEditionWithEditor;
 #else
-namespace edition = ferrox::plain;
+constexpr const ferrox::Edition& kEdition = ferrox::kPlainEdition;
 #endif
+
+using ferrox::ParameterId;
+
+// Both editions share it, so a host may hand the chunk of one to the other.
+constexpr VstInt32 kUniqueId = vstFourCC('K', 'T', '2', '7');
+
+constexpr VstInt32 kParameterCount = ferrox::parameterCount(kEdition);
+constexpr auto kIds = ferrox::parameterIds(kEdition);
+
+// The edition's index of a parameter it carries.
+constexpr VstInt32 indexOf(ParameterId id) { return ferrox::parameterIndex(kEdition, id); }
 }  // namespace
 
 FerroxTapedeck::FerroxTapedeck(audioMasterCallback master)
-    : FerroxFX(master, static_cast<std::uint16_t>(edition::kParameterCount)),
+    : FerroxFX(master, static_cast<std::uint16_t>(kParameterCount)),
       processor(ferrox::nextInstanceHissSeed(ferrox::os::tickCountMs())) {
-    loadParameterTable(edition::parameterTable);
-    setUniqueID(ferrox::kUniqueId);
+    for (VstInt32 i = 0; i < kParameterCount; ++i) {
+        const ferrox::ParameterRow& row = ferrox::parameterRow(kIds[i]);
+        loadParameter(i, row.name, row.label, row.defaultValue);
+    }
+    setUniqueID(kUniqueId);
     setNumInputs(2);
     setNumOutputs(2);
     canProcessReplacing();
@@ -40,15 +54,16 @@ FerroxTapedeck::FerroxTapedeck(audioMasterCallback master)
 
 FerroxTapedeck::~FerroxTapedeck() = default;
 
+float FerroxTapedeck::valueOf(ParameterId id) const { return parameterValue(indexOf(id)); }
+
 ferrox::BlockSettings FerroxTapedeck::blockSettings() const {
     ferrox::BlockSettings settings;
-    settings.input = parameterValue(ferrox::kInput);
-    settings.output = parameterValue(ferrox::kOutput);
-    settings.hissDb = parameterValue(ferrox::kHissDb);
-    settings.hissOn = parameterValue(edition::kHissOn);
-#if FERROX_WITH_EDITOR
-    settings.vuPath = parameterValue(edition::kVuPath);
-#endif
+    settings.input = valueOf(ParameterId::input);
+    settings.output = valueOf(ParameterId::output);
+    settings.hissDb = valueOf(ParameterId::hissLevel);
+    settings.hissOn = valueOf(ParameterId::hissOn);
+    if constexpr (ferrox::carries(kEdition, ParameterId::vuPath))
+        settings.vuPath = valueOf(ParameterId::vuPath);
     return settings;
 }
 
@@ -75,22 +90,22 @@ void FerroxTapedeck::processDoubleReplacing(double** inputs, double** outputs, V
 void FerroxTapedeck::updateEqualiser() {
     const auto ticket = processor.takeEqualiserTicket();
     ferrox::EqualiserSettings settings;
-    settings.curve = parameterValue(ferrox::kEqCurve);
-    settings.recLo = parameterValue(ferrox::kEqRecLo);
-    settings.recHi = parameterValue(ferrox::kEqRecHi);
-    settings.repLo = parameterValue(ferrox::kEqRepLo);
-    settings.repHi = parameterValue(ferrox::kEqRepHi);
-    settings.anarchy = parameterValue(edition::kAnarchy);
+    settings.curve = valueOf(ParameterId::eqCurve);
+    settings.recLo = valueOf(ParameterId::eqRecLo);
+    settings.recHi = valueOf(ParameterId::eqRecHi);
+    settings.repLo = valueOf(ParameterId::eqRepLo);
+    settings.repHi = valueOf(ParameterId::eqRepHi);
+    settings.anarchy = valueOf(ParameterId::anarchy);
     processor.updateEqualiser(settings, getSampleRate(), ticket);
 }
 
 void FerroxTapedeck::updateHeadBump() {
     const auto ticket = processor.takeHeadBumpTicket();
     ferrox::HeadBumpSettings settings;
-    settings.frequency = parameterValue(ferrox::kHeadBumpFrequency);
-    settings.strength = parameterValue(ferrox::kHeadBumpStrength);
-    settings.attenuation = parameterValue(edition::kHeadBumpAttenuation);
-    settings.on = parameterValue(edition::kHeadBumpOn);
+    settings.frequency = valueOf(ParameterId::hbFreq);
+    settings.strength = valueOf(ParameterId::hbStrength);
+    settings.attenuation = valueOf(ParameterId::hbAttenuation);
+    settings.on = valueOf(ParameterId::hbOn);
     processor.updateHeadBump(settings, getSampleRate(), ticket);
 }
 
@@ -105,44 +120,37 @@ void FerroxTapedeck::sampleRateChanged(float rate) {
 }
 
 void FerroxTapedeck::parameterChanged(VstInt32 index, float value) {
-    switch (index) {
-        case ferrox::kEqCurve:
-        case ferrox::kEqRecLo:
-        case ferrox::kEqRecHi:
-        case ferrox::kEqRepLo:
-        case ferrox::kEqRepHi:
-        case edition::kAnarchy:
+    const ParameterId id = kIds[index];
+    switch (ferrox::parameterRow(id).group) {
+        case ferrox::ParameterGroup::equaliser:
             updateEqualiser();
             break;
-        case ferrox::kHeadBumpFrequency:
-        case ferrox::kHeadBumpStrength:
-        case edition::kHeadBumpAttenuation:
-        case edition::kHeadBumpOn:
+        case ferrox::ParameterGroup::headBump:
             updateHeadBump();
             break;
+        case ferrox::ParameterGroup::meter:
 #if FERROX_WITH_EDITOR
-        // The meter's settings reach it only while the editor's controls exist.
-        case edition::kVuRef:
-            gui->setVuReference(value);
-            break;
-        case edition::kVuHold:
-            gui->setVuHold(value > 0.5f);
-            break;
+            // The meter's settings reach it only while the editor's controls exist; the path is read
+            // by the processor at its next block.
+            if (id == ParameterId::vuRef) gui->setVuReference(value);
+            if (id == ParameterId::vuHold) gui->setVuHold(ferrox::isOn(id, value));
 #endif
-        default:
-            // Gains, hiss and the meter path: the processor reads them at its next block.
-            (void)value;
+            break;
+        case ferrox::ParameterGroup::gain:
+        case ferrox::ParameterGroup::hiss:
+            // Read by the processor at its next block.
             break;
     }
+    (void)value;
 }
 
 bool FerroxTapedeck::getEffectName(char* name) {
-    vstCopyText(name, edition::kEffectName, kVstMaxEffectNameLen);
+    vstCopyText(name, kEdition.effectName, kVstMaxEffectNameLen);
     return true;
 }
 
 bool FerroxTapedeck::getProductString(char* text) {
-    vstCopyText(text, edition::kEffectName, kVstMaxProductStrLen);
+    vstCopyText(text, kEdition.effectName, kVstMaxProductStrLen);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "dsp/tape_processor.h"
+#include "parameters/parameter_table.h"
 #include "shell/ferrox_fx.h"
 
 namespace ferrox {
@@ -38,6 +39,7 @@ class FerroxTapedeck : public FerroxFX {
     void updateHeadBump();
 
   private:
+    float valueOf(ferrox::ParameterId id) const;
     ferrox::BlockSettings blockSettings() const;
     // The editor's meter feed with the current metering mode, or null in the plain edition.
     ferrox::MeterFeed* meterFeed();

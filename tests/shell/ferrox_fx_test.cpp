@@ -19,7 +19,12 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
 const float kDenormal = std::numeric_limits<float>::denorm_min();
 
-const ParameterRecord kProbeTable[] = {
+struct ProbeEntry {
+    const char* name;
+    const char* label;
+    float value;
+};
+const ProbeEntry kProbeTable[] = {
     {"EQ Curve", "Typ", 0.5f},
     {"LongerThanEight", "LabelTooLong", 0.0f},
     {"Third", "n/y", 1.0f},
@@ -55,7 +60,9 @@ VstIntPtr VSTCALLBACK silentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
 class RecordingFX : public FerroxFX {
   public:
     RecordingFX() : FerroxFX(silentHost, kProbeCount) {
-        loadParameterTable(kProbeTable);
+        for (VstInt32 i = 0; i < kProbeCount; ++i) {
+            loadParameter(i, kProbeTable[i].name, kProbeTable[i].label, kProbeTable[i].value);
+        }
         setEditor(new RecordingEditor(this, &calls));
     }
     void processReplacing(float**, float**, VstInt32) override {}
