@@ -1,10 +1,12 @@
 #include "platform/gui/ctextedit.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/gui/cbitmap.h"
 #include "platform/gui/cdrawcontext.h"
 #include "platform/gui/cframe.h"
+#include "platform/os/tick_count.h"
 
 namespace VSTGUI {
 
@@ -39,25 +41,37 @@ void CTextEdit::draw(CDrawContext* context) {
     const float shown = getValue();
     context->setFont(font);
     if (editing) {
-        // The open edit box: an opaque field with the typed text and a caret after the caret position.
+        // The open edit box: an opaque field with the typed text, the selection behind it and the caret.
         context->setFillColor(backColor);
         context->fillRect(size);
         context->setFrameColor(fontColor);
         context->drawRect(size);
-        const std::string beforeCaret = editText.substr(0, caret);
+        const std::string& line = editLine.text();
+        const auto widthTo = [&](std::size_t n) {
+            return context->getStringWidth(line.substr(0, n).c_str());
+        };
         const CCoord inner = size.width() - 4;
-        const CCoord full = context->getStringWidth(editText.c_str());
-        const CCoord shift = full > inner ? full - inner : 0;  // keep the end in view
-        CRect textRect(size.left + 2 - shift, size.top, size.right - 2, size.bottom);
+        const CCoord caretWidth = widthTo(editLine.caret());
+        if (caretWidth - scroll > inner) scroll = caretWidth - inner;
+        if (caretWidth < scroll) scroll = caretWidth;
+        if (context->getStringWidth(line.c_str()) <= inner) scroll = 0;
+        const CCoord left = size.left + 2 - scroll;
         const CRect savedClip = context->getClipRect();
         CRect inside = size;
         inside.bound(savedClip);
         context->setClipRect(inside);
+        if (editLine.hasSelection()) {
+            context->setFillColor(selectionColor);
+            context->fillRect(CRect(left + widthTo(editLine.selectionStart()), size.top + 1,
+                                    left + widthTo(editLine.selectionEnd()), size.bottom - 1));
+        }
         context->setFontColor(fontColor);
-        context->drawString(editText.c_str(), textRect, false, kLeftText);
-        const CCoord caretX = textRect.left + context->getStringWidth(beforeCaret.c_str());
-        context->setFillColor(fontColor);
-        context->fillRect(CRect(caretX, size.top + 2, caretX + 1, size.bottom - 2));
+        context->drawString(line.c_str(), CRect(left, size.top, size.right - 2, size.bottom), false,
+                            kLeftText);
+        if (!editLine.hasSelection()) {
+            context->setFillColor(fontColor);
+            context->fillRect(CRect(left + caretWidth, size.top + 2, left + caretWidth + 1, size.bottom - 2));
+        }
         context->setClipRect(savedClip);
     } else {
         if (stringConvert != nullptr) {
@@ -83,22 +97,51 @@ void CTextEdit::draw(CDrawContext* context) {
 }
 
 CMouseEventResult CTextEdit::onMouseDown(CPoint& where, long buttons) {
-    (void)where;
     if (!getMouseEnabled() || (buttons & kLButton) == 0) return kMouseEventNotHandled;
+    const std::uint32_t now = ferrox::os::tickCountMs();
+    const bool doubleClick = now - lastPressMs <= kTextEditDoubleClickMs &&
+                             std::abs(where.x - lastPress.x) <= kTextEditDoubleClickDistance &&
+                             std::abs(where.y - lastPress.y) <= kTextEditDoubleClickDistance;
+    lastPressMs = now;
+    lastPress = where;
     if (!editing) {
         if (getFrame() != nullptr)
             getFrame()->setFocusView(this);
         else
             takeFocus();
+    } else if (doubleClick) {
+        editLine.selectAll();
+        setDirty(true);
+    } else {
+        editLine.placeCaret(caretForX(where.x));
+        setDirty(true);
     }
     return kMouseDownEventHandledButDontNeedMovedOrUpEvents;
+}
+
+std::size_t CTextEdit::caretForX(CCoord x) {
+    CDrawContext* context = frameContext();
+    const std::string& line = editLine.text();
+    if (context == nullptr) return line.size();
+    context->setFont(font);
+    const CCoord target = x - (size.left + 2 - scroll);
+    std::size_t best = 0;
+    CCoord bestDistance = std::abs(target);
+    for (std::size_t n = 1; n <= line.size(); ++n) {
+        const CCoord distance = std::abs(target - context->getStringWidth(line.substr(0, n).c_str()));
+        if (distance < bestDistance) {
+            best = n;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 void CTextEdit::takeFocus() {
     if (editing) return;
     editing = true;
-    editText = text;
-    caret = editText.size();
+    editLine.start(text);
+    scroll = 0;
     setDirty(true);
 }
 
@@ -109,8 +152,8 @@ void CTextEdit::looseFocus() {
 void CTextEdit::finishEditing(bool keep) {
     editing = false;
     setDirty(true);
-    if (keep && editText != text) {
-        text = editText;
+    if (keep && editLine.text() != text) {
+        text = editLine.text();
         if (getListener() != nullptr) getListener()->valueChanged(frameContext(), this);
     }
 }
@@ -125,31 +168,10 @@ long CTextEdit::onKeyDown(const CKeyCode& keyCode) {
             if (getFrame() != nullptr && getFrame()->getFocusView() == this)
                 getFrame()->setFocusView(nullptr);
             return 1;
-        case VirtualKey::kBack:
-            if (caret > 0) editText.erase(--caret, 1);
-            break;
-        case VirtualKey::kDelete:
-            if (caret < editText.size()) editText.erase(caret, 1);
-            break;
-        case VirtualKey::kLeft:
-            if (caret > 0) --caret;
-            break;
-        case VirtualKey::kRight:
-            if (caret < editText.size()) ++caret;
-            break;
-        case VirtualKey::kHome:
-            caret = 0;
-            break;
-        case VirtualKey::kEnd:
-            caret = editText.size();
-            break;
-        case VirtualKey::kNone:
-            if (keyCode.character >= 32 && keyCode.character < 127 && editText.size() < kMaxChars)
-                editText.insert(caret++, 1, static_cast<char>(keyCode.character));
-            break;
         default:
             break;
     }
+    if (!editLine.key(keyCode)) return -1;  // not an editing key: the host may use it
     setDirty(true);
     return 1;
 }

@@ -218,8 +218,15 @@ class Win32Window final : public Window {
             case WM_KEYDOWN: {
                 VSTGUI::CKeyCode key;
                 key.virt = virtualKeyFor(wParam);
-                if (key.virt == VirtualKey::kNone) return false;  // characters come as WM_CHAR
                 key.modifiers = modifiersNow();
+                // Ctrl+letter comes as WM_CHAR only as a control code: send the letter from here.
+                if (key.virt == VirtualKey::kNone &&
+                    (key.modifiers & (kInputControl | kInputAlt)) == kInputControl && wParam >= 'A' &&
+                    wParam <= 'Z')
+                    key.character =
+                        static_cast<int>((key.modifiers & kInputShift) != 0 ? wParam : wParam + ('a' - 'A'));
+                if (key.virt == VirtualKey::kNone && key.character == 0)
+                    return false;  // characters come as WM_CHAR
                 sink.windowKeyDown(key);
                 return true;
             }

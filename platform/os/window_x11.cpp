@@ -239,6 +239,9 @@ class X11Window final : public Window {
                 if (key.virt == VirtualKey::kNone && length == 1 &&
                     static_cast<unsigned char>(text[0]) >= 32 && static_cast<unsigned char>(text[0]) < 127)
                     key.character = text[0];
+                else if (key.virt == VirtualKey::kNone && (event.xkey.state & ControlMask) != 0 &&
+                         sym >= XK_space && sym <= XK_asciitilde)
+                    key.character = static_cast<int>(sym);  // Ctrl+A: the letter, not its control code
                 if (key.virt != VirtualKey::kNone || key.character != 0) sink.windowKeyDown(key);
                 break;
             }

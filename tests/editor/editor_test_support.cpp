@@ -110,14 +110,9 @@ void click(CFrame* frame, int x, int y, long buttons) {
 
 void typeInto(CFrame* frame, const CRect& field, const std::string& text) {
     click(frame, field.left + field.width() / 2, field.top + field.height() / 2);
-    CKeyCode end{0, VirtualKey::kEnd, 0};
-    frame->onKeyDown(end);
-    for (int i = 0; i < 16; ++i) {
-        CKeyCode back{0, VirtualKey::kBack, 0};
-        frame->onKeyDown(back);
-    }
-    for (char c : text) {
+    for (char c : text) {  // the field opens with its text selected: typing replaces it
         CKeyCode key{c, VirtualKey::kNone, 0};
+        if (c == '\b') key = CKeyCode{0, VirtualKey::kBack, 0};
         frame->onKeyDown(key);
     }
     CKeyCode enter{0, VirtualKey::kReturn, 0};

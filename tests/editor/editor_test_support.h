@@ -48,7 +48,8 @@ void press(VSTGUI::CFrame* frame, int x, int y, long buttons = VSTGUI::kLButton)
 void moveTo(VSTGUI::CFrame* frame, int x, int y, long buttons = VSTGUI::kLButton);
 void release(VSTGUI::CFrame* frame, int x, int y);
 void click(VSTGUI::CFrame* frame, int x, int y, long buttons = VSTGUI::kLButton);
-// Clicks into the field, deletes what it shows, types `text` and presses Enter.
+// Clicks into the field, types `text` (which replaces what it shows; '\b' is Backspace) and presses
+// Enter.
 void typeInto(VSTGUI::CFrame* frame, const VSTGUI::CRect& field, const std::string& text);
 
 // The control on the frame whose tag is `tag`, found among the frame's views (not through the editor),

@@ -169,7 +169,7 @@ TEST_F(EditorTrafficTest, TypedGainsChangeTheParameterWithoutAutomation) {
     };
     const Typed cases[] = {
         {"6", 0.625f, "6.00"}, {"30", 1.f, "24.00"},  {"-30", 0.f, "-24.00"},
-        {"", 0.5f, "0.00"},    {"abc", 0.5f, "0.00"}, {" -12.5dB", 0.2395833f, "-12.50"},
+        {"\b", 0.5f, "0.00"},  {"abc", 0.5f, "0.00"}, {" -12.5dB", 0.2395833f, "-12.50"},
     };
     for (VstInt32 index : {0, 1}) {
         CTextEdit* field = index == 0 ? gui.getInputGainText() : gui.getOutputGainText();

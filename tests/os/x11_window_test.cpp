@@ -135,11 +135,30 @@ class X11WindowTest : public ::testing::Test {
         XTestFakeButtonEvent(display, which, down ? True : False, CurrentTime);
         XSync(display, False);
     }
-    void key(KeySym sym) {
+    // A key, with the modifier key `held` (NoSymbol: none) down around it.
+    void key(KeySym sym, KeySym held = NoSymbol) {
+        const KeyCode modifier = held != NoSymbol ? XKeysymToKeycode(display, held) : 0;
+        if (modifier != 0) XTestFakeKeyEvent(display, modifier, True, CurrentTime);
         const KeyCode code = XKeysymToKeycode(display, sym);
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
+        if (modifier != 0) XTestFakeKeyEvent(display, modifier, False, CurrentTime);
         XSync(display, False);
+    }
+    void click(int x, int y) {
+        moveTo(x, y);
+        button(1, true);
+        button(1, false);
+    }
+    // Opens the text field on `initial`, runs `keys`, presses Return and answers the stored text.
+    std::string editText(const char* initial, const std::function<void()>& keys) {
+        panel->text->setText(initial);
+        click(130, 67);
+        if (!idleUntil([&] { return panel->text->isEditing(); })) return "(did not open)";
+        keys();
+        key(XK_Return);
+        if (!idleUntil([&] { return !panel->text->isEditing(); })) return "(did not close)";
+        return panel->text->getTextString();
     }
 
     Display* display = nullptr;
@@ -183,18 +202,68 @@ TEST_F(X11WindowTest, SyntheticMouseAndKeysChangeTheControls) {
     button(4, true);
     button(4, false);
     EXPECT_TRUE(idleUntil([&] { return panel->knob->getValue() == 0.625f; })) << panel->knob->getValue();
-    // The text field opens in place; typed keys edit it and Enter ends the edit.
+    // The text field opens in place with its text selected: typing replaces it, Enter ends the edit.
     moveTo(130, 67);
     button(1, true);
     button(1, false);
     ASSERT_TRUE(idleUntil([&] { return panel->text->isEditing(); }));
-    key(XK_BackSpace);
     key(XK_6);
     key(XK_Return);
     EXPECT_TRUE(idleUntil([&] { return !panel->text->isEditing(); }));
-    EXPECT_EQ(panel->text->getTextString(), "ab6");
+    EXPECT_EQ(panel->text->getTextString(), "6");
     // And the window shows the result.
     EXPECT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
+}
+
+// The keys of a native edit box, as the X server delivers them: Shift extends the selection, Ctrl+A
+// selects all (the back-end passes the letter, not its control code), a double click selects all.
+TEST_F(X11WindowTest, TextFieldTakesTheKeysOfANativeEditBox) {
+    ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
+    // A click on the ground first: what the first click into the window does to the focus is the
+    // subject of the focus tests; here only the field's keys are.
+    click(5, 95);
+    int idles = 0;
+    idleUntil([&] { return ++idles == 10; });
+    EXPECT_EQ(editText("abc", [&] { key(XK_x); }), "x");
+    EXPECT_EQ(editText("abc",
+                       [&] {
+                           key(XK_End);
+                           key(XK_Left, XK_Shift_L);
+                           key(XK_x);
+                       }),
+              "abx");
+    EXPECT_EQ(editText("abc",
+                       [&] {
+                           key(XK_End);
+                           key(XK_Home, XK_Shift_L);
+                           key(XK_y);
+                       }),
+              "y");
+    EXPECT_EQ(editText("abc",
+                       [&] {
+                           key(XK_Home);
+                           key(XK_Delete);
+                           key(XK_End);
+                           key(XK_BackSpace);
+                       }),
+              "b");
+    EXPECT_EQ(editText("abc",
+                       [&] {
+                           key(XK_End);
+                           key(XK_a, XK_Control_L);
+                           key(XK_z);
+                       }),
+              "z");
+    EXPECT_EQ(editText("abc",
+                       [&] {
+                           key(XK_End);
+                           std::this_thread::sleep_for(
+                               std::chrono::milliseconds(600));  // apart from the opening click
+                           click(130, 67);
+                           click(130, 67);
+                           key(XK_w);
+                       }),
+              "w");
 }
 
 // A host may destroy its window, and ours with it, before it closes the editor: drawing and closing then

@@ -67,6 +67,20 @@ int screenDifferences(Panel& panel) {
 
 LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
 
+void keyDown(HWND window, WPARAM key) { SendMessageA(window, WM_KEYDOWN, key, 0); }
+
+// Runs keys() with `modifier` (VK_SHIFT, VK_CONTROL) down in the thread's key state, which the
+// back-end reads with GetKeyState.
+void holding(int modifier, const std::function<void()>& keys) {
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[modifier] |= 0x80;
+    SetKeyboardState(state);
+    keys();
+    state[modifier] &= static_cast<BYTE>(~0x80);
+    SetKeyboardState(state);
+}
+
 }  // namespace
 
 int main() {
@@ -125,15 +139,79 @@ int main() {
           idleUntil(panel, [&] { return panel.toggle->getValue() == 0.f; }),
           "switch stayed at " + std::to_string(panel.toggle->getValue()));
 
+    // The text field opens with its text selected: typing replaces it, and Enter ends the edit.
     SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, at(130, 67));
     SendMessageA(child, WM_LBUTTONUP, 0, at(130, 67));
     const bool editing = panel.text->isEditing();
-    SendMessageA(child, WM_KEYDOWN, VK_BACK, 0);
     SendMessageA(child, WM_CHAR, '6', 0);
     SendMessageA(child, WM_KEYDOWN, VK_RETURN, 0);
-    check("text field edits in place",
-          editing && !panel.text->isEditing() && panel.text->getTextString() == "ab6",
+    check("text field edits in place, typing replaces the text",
+          editing && !panel.text->isEditing() && panel.text->getTextString() == "6",
           "text '" + panel.text->getTextString() + "'");
+
+    // The keys of a native edit box, as the window procedure receives them.
+    struct Edit {
+        const char* name;
+        std::function<void()> keys;
+        const char* stored;
+    };
+    const Edit edits[] = {
+        {"Shift+Left extends the selection",
+         [&] {
+             keyDown(child, VK_END);
+             holding(VK_SHIFT, [&] { keyDown(child, VK_LEFT); });
+             SendMessageA(child, WM_CHAR, 'x', 0);
+         },
+         "abx"},
+        {"Shift+Home selects to the start",
+         [&] {
+             keyDown(child, VK_END);
+             holding(VK_SHIFT, [&] { keyDown(child, VK_HOME); });
+             SendMessageA(child, WM_CHAR, 'y', 0);
+         },
+         "y"},
+        {"Home, Delete, End, Backspace",
+         [&] {
+             keyDown(child, VK_HOME);
+             keyDown(child, VK_DELETE);
+             keyDown(child, VK_END);
+             keyDown(child, VK_BACK);
+             SendMessageA(child, WM_CHAR, '\b', 0);  // what TranslateMessage adds: no second deletion
+         },
+         "b"},
+        {"Ctrl+A selects all",
+         [&] {
+             keyDown(child, VK_END);
+             holding(VK_CONTROL, [&] {
+                 keyDown(child, 'A');
+                 SendMessageA(child, WM_CHAR, 1, 0);  // the control code TranslateMessage makes of it
+             });
+             SendMessageA(child, WM_CHAR, 'z', 0);
+         },
+         "z"},
+        {"a double click selects all",
+         [&] {
+             keyDown(child, VK_END);
+             Sleep(600);  // apart from the opening click
+             SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, at(130, 67));
+             SendMessageA(child, WM_LBUTTONUP, 0, at(130, 67));
+             SendMessageA(child, WM_LBUTTONDBLCLK, MK_LBUTTON, at(130, 67));
+             SendMessageA(child, WM_LBUTTONUP, 0, at(130, 67));
+             SendMessageA(child, WM_CHAR, 'w', 0);
+         },
+         "w"},
+    };
+    for (const Edit& e : edits) {
+        panel.text->setText("abc");
+        SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, at(130, 67));
+        SendMessageA(child, WM_LBUTTONUP, 0, at(130, 67));
+        const bool opened = panel.text->isEditing();
+        e.keys();
+        SendMessageA(child, WM_KEYDOWN, VK_RETURN, 0);
+        check((std::string("text field: ") + e.name).c_str(),
+              opened && panel.text->getTextString() == e.stored,
+              std::string(opened ? "" : "did not open, ") + "text '" + panel.text->getTextString() + "'");
+    }
 
     check("window shows the changes", idleUntil(panel, [&] { return screenDifferences(panel) == 0; }),
           std::to_string(screenDifferences(panel)) + " pixels differ");
