@@ -44,7 +44,8 @@ class MeterEdges : public ::testing::Test {
         const double amplitude = std::exp(-18.0 * 0.11512925464970228);
         for (int b = 0; b < blocks; ++b) {
             for (int i = 0; i < blockFrames; ++i) {
-                const double x = amplitude * std::sin(kTwoPi * 1000.0 * static_cast<double>(frame_++) / 48000.0);
+                const double x =
+                    amplitude * std::sin(kTwoPi * 1000.0 * static_cast<double>(frame_++) / 48000.0);
                 left[static_cast<std::size_t>(i)] = right[static_cast<std::size_t>(i)] = x;
                 if (static_cast<long>(b) * blockFrames + i == badAt) left[static_cast<std::size_t>(i)] = bad;
                 if (reference != nullptr) reference->addSample(std::fabs(x));
@@ -109,7 +110,8 @@ TEST_F(MeterEdges, NonFiniteInputLeavesTheMeterWithinItsBlock) {
         effect.setParameter(kVuPath, path);
         for (double bad : {std::numeric_limits<double>::quiet_NaN(), inf, -inf}) {
             for (int blockFrames : {64, 512, 4096}) {
-                SCOPED_TRACE(testing::Message() << "path " << path << ", " << bad << ", block " << blockFrames);
+                SCOPED_TRACE(testing::Message()
+                             << "path " << path << ", " << bad << ", block " << blockFrames);
                 feed(1, nullptr, blockFrames / 2, bad, blockFrames);
                 EXPECT_TRUE(std::isfinite(vu().getMeterLevel()));
                 feed(94);
