@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "dsp/decibels.h"
+#include "dsp/vu_ballistics_design.h"
 #include "platform/gui/cbitmap.h"
 #include "platform/gui/cdrawcontext.h"
 #include "platform/os/tick_count.h"
@@ -15,12 +16,6 @@ namespace ferrox {
 using namespace VSTGUI;
 
 namespace {
-
-// The analogue prototype W / (s^2 + (D/2) s + W): omega0^2 = W, 4 zeta omega0 = D, about 2 Hz, well
-// damped (1.25 % overshoot), unity gain at DC. Hex literals pin the exact bits:
-constexpr double kOmegaSquared = 0x1.6D2493FEA50C2p+7;       // 182.57144161000002
-constexpr double kTwiceOmegaSquared = 0x1.6D2493FEA50C2p+8;  // 365.14288322000004
-constexpr double kDamping = 0x1.5F655823D8775p+5;            // 43.92448452
 
 // Where a scale mark's threshold sits below the reference: the scaled mean of a rectified sine of
 // peak R dBFS lies 0.04 dB above 10^((R - 5/6) / 20).
@@ -52,20 +47,17 @@ FerroxVU::~FerroxVU() {
 
 void FerroxVU::setVuSampleRate(double sampleRate) {
     constexpr auto relaxed = std::memory_order_relaxed;
-    const double t = 1.0 / sampleRate;
-    const double a = kDamping * t;
-    const double b = kOmegaSquared * (t * t);
-    const double q = (a + 4.0) + b;
+    const VuBallisticsDesign design = designVuBallistics(sampleRate);
     // A sequence lock without fences (ThreadSanitizer models no fences): each word is stored with
     // release after the odd count, so a reader that acquires a word of this design also sees the
     // count odd or moved on when it checks again.
     constexpr auto release = std::memory_order_release;
     designGeneration.fetch_add(1, relaxed);  // odd: being written
-    b0.store(b / q, release);
-    b2.store(b / q, release);
-    b1.store((b * 2.0) / q, release);
-    a1.store(((t * t) * kTwiceOmegaSquared - 8.0) / q, release);
-    a2.store(((4.0 - a) + b) / q, release);
+    b0.store(design.b0, release);
+    b2.store(design.b2, release);
+    b1.store(design.b1, release);
+    a1.store(design.a1, release);
+    a2.store(design.a2, release);
     for (auto& x : input) x.store(0.0, relaxed);
     for (auto& y : output) y.store(0.0, relaxed);
     designGeneration.fetch_add(1, std::memory_order_release);

@@ -5,10 +5,12 @@ FERROX_BUILD_PACKAGES=(
   cmake g++ make pkg-config git
   libsndfile1-dev libstb-dev libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  lv2-dev sordi liblilv-dev
 )
 FERROX_TEST_PACKAGES=(
   xvfb xauth x11-apps imagemagick sox clang-format
   clang libclang-rt-14-dev clang-19 libclang-rt-19-dev ardour
+  lilv-utils jalv jackd2 xdotool
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 wine32:i386
   python3 python3-cairo python3-mpmath python3-numpy python3-matplotlib fonts-liberation2

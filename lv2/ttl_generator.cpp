@@ -1,0 +1,171 @@
+// Writes the bundle's Turtle from the control-port descriptions: manifest.ttl, one description per
+// edition and the UI's description. Run by the build; nothing of it is written by hand.
+//   ferrox-lv2-ttl OUTPUT_DIR BINARY_FILE_NAME
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "lv2/control_ports.h"
+#include "lv2/lv2_identity.h"
+
+namespace {
+
+using namespace ferrox::lv2;
+
+const char* const kPrefixes =
+    "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
+    "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
+    "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
+    "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
+
+// A Turtle decimal that reads back as the same float.
+std::string number(float value) {
+    char text[32];
+    if (std::floor(value) == value && std::fabs(value) < 1.0e7f) {
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(value));
+    } else {
+        std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    }
+    return text;
+}
+
+std::string quoted(const char* text) {
+    std::string out = "\"";
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p == '"' || *p == '\\') out += '\\';
+        out += *p;
+    }
+    return out + "\"";
+}
+
+void audioPort(std::ostream& out, unsigned index, bool input, const char* symbol, const char* name) {
+    out << "    [\n        a lv2:" << (input ? "InputPort" : "OutputPort") << " , lv2:AudioPort ;\n"
+        << "        lv2:index " << index << " ;\n        lv2:symbol " << quoted(symbol) << " ;\n"
+        << "        lv2:name " << quoted(name) << "\n    ]";
+}
+
+void controlPort(std::ostream& out, unsigned index, const ControlPort& port) {
+    out << "    [\n        a lv2:InputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << index << " ;\n        lv2:symbol " << quoted(port.symbol) << " ;\n"
+        << "        lv2:name " << quoted(port.name) << " ;\n"
+        << "        lv2:default " << number(port.defaultValue) << " ;\n"
+        << "        lv2:minimum " << number(port.minimum) << " ;\n"
+        << "        lv2:maximum " << number(port.maximum);
+    if (port.unit != nullptr) out << " ;\n        units:unit units:" << port.unit;
+    switch (port.kind) {
+        case PortKind::linear:
+        case PortKind::steppedGain:
+            break;
+        case PortKind::toggle:
+            out << " ;\n        lv2:portProperty lv2:toggled";
+            break;
+        case PortKind::enumeration:
+            out << " ;\n        lv2:portProperty lv2:integer , lv2:enumeration ;\n        lv2:scalePoint ";
+            for (int i = 0; i < port.pointCount; ++i) {
+                out << (i > 0 ? " , " : "") << "[ rdfs:label " << quoted(port.points[i].label) << " ; rdf:value "
+                    << number(port.points[i].value) << " ]";
+            }
+            break;
+    }
+    out << "\n    ]";
+}
+
+void meterPort(std::ostream& out, unsigned index, const char* symbol, const char* name) {
+    out << "    [\n        a lv2:OutputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << index << " ;\n        lv2:symbol " << quoted(symbol) << " ;\n"
+        << "        lv2:name " << quoted(name) << " ;\n"
+        << "        lv2:minimum 0.0 ;\n        lv2:maximum " << number(kMeterPortMaximum) << "\n    ]";
+}
+
+std::string pluginDescription(const EditionPorts& edition) {
+    std::ostringstream out;
+    out << kPrefixes << "<" << edition.uri << ">\n"
+        << "    a lv2:Plugin , lv2:SimulatorPlugin , doap:Project ;\n"
+        << "    doap:name " << quoted(edition.name) << " ;\n"
+        << "    doap:maintainer [ foaf:name " << quoted(kVendor) << " ] ;\n"
+        << "    lv2:optionalFeature lv2:hardRTCapable ;\n";
+    if (edition.meters) out << "    ui:ui <" << kUiUri << "> ;\n";
+    out << "    lv2:port\n";
+    audioPort(out, 0, true, "in_l", "In L");
+    out << " ,\n";
+    audioPort(out, 1, true, "in_r", "In R");
+    out << " ,\n";
+    audioPort(out, 2, false, "out_l", "Out L");
+    out << " ,\n";
+    audioPort(out, 3, false, "out_r", "Out R");
+    unsigned index = 4;
+    for (int i = 0; i < edition.controlCount; ++i) {
+        out << " ,\n";
+        controlPort(out, index++, edition.controls[i]);
+    }
+    if (edition.meters) {
+        out << " ,\n";
+        meterPort(out, index++, kVuLevelSymbol, "VU Level");
+        out << " ,\n";
+        meterPort(out, index++, kPeakLevelSymbol, "Peak Level");
+    }
+    out << " .\n";
+    return out.str();
+}
+
+std::string uiDescription() {
+    const EditionPorts& edition = withEditorPorts();
+    std::ostringstream out;
+    out << kPrefixes << "<" << kUiUri << ">\n"
+        << "    a ui:X11UI ;\n"
+        << "    lv2:requiredFeature ui:parent , ui:idleInterface ;\n"
+        << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
+        << "    lv2:extensionData ui:idleInterface ;\n"
+        << "    ui:portNotification\n";
+    const char* meters[] = {kVuLevelSymbol, kPeakLevelSymbol};
+    for (int i = 0; i < 2; ++i) {
+        out << (i > 0 ? " ,\n" : "") << "    [\n        ui:plugin <" << edition.uri << "> ;\n"
+            << "        lv2:symbol " << quoted(meters[i]) << " ;\n        ui:protocol ui:floatProtocol\n    ]";
+    }
+    out << " .\n";
+    return out.str();
+}
+
+std::string manifest(const std::string& binary) {
+    std::ostringstream out;
+    out << kPrefixes;
+    for (const EditionPorts* edition : {&withEditorPorts(), &plainPorts()}) {
+        out << "<" << edition->uri << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary << "> ;\n"
+            << "    rdfs:seeAlso <" << descriptionFile(*edition) << "> .\n\n";
+    }
+    out << "<" << kUiUri << ">\n    a ui:X11UI ;\n    ui:binary <" << binary << "> ;\n"
+        << "    rdfs:seeAlso <" << kUiDescriptionFile << "> .\n";
+    return out.str();
+}
+
+bool write(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "ferrox-lv2-ttl: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: ferrox-lv2-ttl OUTPUT_DIR BINARY_FILE_NAME\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    const std::string binary = argv[2];
+    const bool ok = write(dir + "/manifest.ttl", manifest(binary)) &&
+                    write(dir + "/" + descriptionFile(withEditorPorts()), pluginDescription(withEditorPorts())) &&
+                    write(dir + "/" + descriptionFile(plainPorts()), pluginDescription(plainPorts())) &&
+                    write(dir + "/" + kUiDescriptionFile, uiDescription());
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,61 @@
+#include "lv2/ui_effect.h"
+
+#include <cmath>
+
+#include "editor/ferrox_tapedeck_gui.h"
+#include "lv2/tape_plugin.h"
+
+namespace ferrox::lv2 {
+
+namespace {
+constexpr int kVuRef = 10;
+constexpr int kVuHold = 11;
+}  // namespace
+
+UiEffect::UiEffect(const EditionPorts& ports, const UiHost& uiHost)
+    : AudioEffectX(nullptr, 0, ports.controlCount), edition(ports), host(uiHost) {
+    for (int i = 0; i < edition.controlCount; ++i) {
+        const ControlPort& port = edition.controls[i];
+        values[static_cast<std::size_t>(i)] = toNormalised(port, port.defaultValue, 0.0f);
+    }
+}
+
+void UiEffect::store(int index, float value) {
+    values[static_cast<std::size_t>(index)] = value;
+    if (gui == nullptr) return;
+    if (index == kVuRef) gui->setVuReference(value);
+    if (index == kVuHold) gui->setVuHold(value > 0.5f);
+    gui->setParameter(index, value);
+}
+
+void UiEffect::hostChanged(int control, float portValue) {
+    if (!inRange(control)) return;
+    const ControlPort& port = edition.controls[control];
+    const float current = values[static_cast<std::size_t>(control)];
+    // The host's echo of our own write keeps the value the control made, whose port value it is.
+    if (toPortValue(port, current) == portValue) return;
+    store(control, toNormalised(port, portValue, current));
+}
+
+void UiEffect::setParameter(VstInt32 index, float value) {
+    if (!inRange(index) || std::isnan(value)) return;
+    const float limited = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    store(index, limited);
+    if (host.write != nullptr) {
+        const float portValue = toPortValue(edition.controls[index], limited);
+        host.write(host.controller, kFirstControl + static_cast<std::uint32_t>(index), sizeof portValue, 0,
+                   &portValue);
+    }
+}
+
+float UiEffect::getParameter(VstInt32 index) {
+    return inRange(index) ? values[static_cast<std::size_t>(index)] : 0.0f;
+}
+
+bool UiEffect::touch(VstInt32 index, bool grabbed) {
+    if (!inRange(index) || host.touch == nullptr) return false;
+    host.touch->touch(host.touch->handle, kFirstControl + static_cast<std::uint32_t>(index), grabbed);
+    return true;
+}
+
+}  // namespace ferrox::lv2

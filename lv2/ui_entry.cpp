@@ -1,0 +1,135 @@
+// The LV2 UI entry of the bundle's binary: the X11 UI of the edition with editor. It embeds the same
+// editor as the VST edition in the host's parent window, runs on the host's idle calls, reports its
+// fixed size, brackets every drag with a touch gesture and follows the host's port changes.
+#include <lv2/ui/ui.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "controls/ferrox_peak_led.h"
+#include "controls/ferrox_vu.h"
+#include "editor/ferrox_tapedeck_gui.h"
+#include "lv2/lv2_identity.h"
+#include "lv2/tape_plugin.h"
+#include "lv2/ui_effect.h"
+
+namespace {
+
+using namespace ferrox::lv2;
+
+const void* feature(const LV2_Feature* const* features, const char* uri) {
+    for (const LV2_Feature* const* f = features; f != nullptr && *f != nullptr; ++f) {
+        if (std::strcmp((*f)->URI, uri) == 0) return (*f)->data;
+    }
+    return nullptr;
+}
+
+class TapeUi {
+  public:
+    explicit TapeUi(const UiHost& host) : effect(new UiEffect(withEditorPorts(), host)) {
+        editor = new ferrox::FerroxTapedeckGUI(effect);  // owned by the effect from here on
+        effect->attach(editor);
+    }
+    ~TapeUi() {
+        editor->close();
+        delete effect;
+    }
+    TapeUi(const TapeUi&) = delete;
+    TapeUi& operator=(const TapeUi&) = delete;
+
+    bool open(void* parent) { return editor->open(parent) && editor->getFrame()->getSystemWindow() != nullptr; }
+    void* window() const { return editor->getFrame()->getSystemWindow(); }
+    void idle() { editor->idle(); }
+    // The editor's fixed size, from its background image.
+    void size(int& width, int& height) {
+        ERect* rect = nullptr;
+        editor->getRect(&rect);
+        width = rect != nullptr ? rect->right - rect->left : 0;
+        height = rect != nullptr ? rect->bottom - rect->top : 0;
+    }
+
+    void portEvent(std::uint32_t port, float value) {
+        const std::uint32_t meters = kFirstControl + static_cast<std::uint32_t>(withEditorPorts().controlCount);
+        if (port >= kFirstControl && port < meters) {
+            effect->hostChanged(static_cast<int>(port - kFirstControl), value);
+        } else if (port == meters) {
+            showVuLevel(value);
+        } else if (port == meters + 1) {
+            raisePeak(value);
+        }
+    }
+
+  private:
+    // The needle reads the plug-in's ballistics filter output as the VST editor reads its own.
+    void showVuLevel(float level) {
+        if (!editor->controlsAreReady()) return;
+        ferrox::FerroxVU* meter = editor->getVuMeter();
+        ferrox::VuBallistics* filter = meter->beginBallistics();
+        filter->y1 = static_cast<double>(level);
+        meter->endBallistics();
+    }
+    // The LED lowers the peak when it draws, as in the VST editor; the port only raises it.
+    void raisePeak(float level) {
+        if (!editor->controlsAreReady()) return;
+        std::atomic<double>& peak = editor->getPeakLed()->peakLevel;
+        if (static_cast<double>(level) > peak.load(std::memory_order_relaxed))
+            peak.store(static_cast<double>(level), std::memory_order_relaxed);
+    }
+
+    UiEffect* effect;
+    ferrox::FerroxTapedeckGUI* editor;
+};
+
+LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
+                         LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) {
+    if (pluginUri == nullptr || std::strcmp(pluginUri, withEditorPorts().uri) != 0 || widget == nullptr) return nullptr;
+    void* parent = const_cast<void*>(feature(features, LV2_UI__parent));
+    if (parent == nullptr) return nullptr;
+    UiHost host;
+    host.write = write;
+    host.controller = controller;
+    host.touch = static_cast<const LV2UI_Touch*>(feature(features, LV2_UI__touch));
+
+    auto* ui = new (std::nothrow) TapeUi(host);
+    if (ui == nullptr) return nullptr;
+    if (!ui->open(parent)) {
+        delete ui;
+        return nullptr;
+    }
+    *widget = ui->window();
+    if (const auto* resize = static_cast<const LV2UI_Resize*>(feature(features, LV2_UI__resize))) {
+        int width = 0, height = 0;
+        ui->size(width, height);
+        resize->ui_resize(resize->handle, width, height);
+    }
+    return ui;
+}
+
+void cleanup(LV2UI_Handle handle) { delete static_cast<TapeUi*>(handle); }
+
+void portEvent(LV2UI_Handle handle, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+    if (format != 0 || size != sizeof(float) || buffer == nullptr) return;
+    float value;
+    std::memcpy(&value, buffer, sizeof value);
+    static_cast<TapeUi*>(handle)->portEvent(port, value);
+}
+
+int idle(LV2UI_Handle handle) {
+    static_cast<TapeUi*>(handle)->idle();
+    return 0;
+}
+
+const LV2UI_Idle_Interface kIdle = {idle};
+
+const void* extensionData(const char* uri) {
+    return uri != nullptr && std::strcmp(uri, LV2_UI__idleInterface) == 0 ? &kIdle : nullptr;
+}
+
+const LV2UI_Descriptor kDescriptor = {kUiUri, instantiate, cleanup, portEvent, extensionData};
+
+}  // namespace
+
+extern "C" LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor(uint32_t index) {
+    return index == 0 ? &kDescriptor : nullptr;
+}

@@ -1,0 +1,206 @@
+// Renders through the LV2 plug-ins (lilv) against the VST 2.4 editions (dlopen, as a host loads them)
+// under the same settings: to the bit at the defaults, at every switch position, on the gain grid and
+// wherever the LV2 port value maps to the value the VST edition gets, for several block sizes and
+// rates, with port changes between runs. The hiss generators start from the same pinned clock.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "lv2/control_ports.h"
+#include "tests/lv2/frozen_clock.h"
+#include "tests/lv2/lilv_host.h"
+#include "tests/stress/effect_host.h"
+
+namespace {
+
+using namespace ferrox::lv2;
+
+struct PortSetting {
+    const char* symbol;
+    float portValue;  // in the port's unit
+};
+using Settings = std::vector<PortSetting>;
+
+struct EditionUnderTest {
+    const EditionPorts& (*ports)();
+    const stress::Edition& vst;
+};
+const EditionUnderTest kEditions[] = {{withEditorPorts, stress::kEditions[0]}, {plainPorts, stress::kEditions[1]}};
+
+const ControlPort* find(const EditionPorts& edition, const char* symbol) {
+    for (int i = 0; i < edition.controlCount; ++i) {
+        if (std::strcmp(edition.controls[i].symbol, symbol) == 0) return &edition.controls[i];
+    }
+    return nullptr;
+}
+
+// A render of `frames` frames in blocks of `block`; `changes[k]` applies before block k.
+struct Render {
+    double rate = 48000.0;
+    std::uint32_t block = 512;
+    std::uint32_t frames = 12000;
+    std::vector<std::pair<std::uint32_t, Settings>> changes;
+};
+
+struct Output {
+    std::vector<float> left, right;
+};
+
+stress::StereoBuffer<float> programme(std::uint32_t frames) {
+    stress::StereoBuffer<float> input(frames);
+    stress::Random random(27);
+    input.fillProgramme(random, 0.5);
+    return input;
+}
+
+Output renderVst(const EditionUnderTest& edition, const Render& render) {
+    const EditionPorts& ports = edition.ports();
+    Output out{std::vector<float>(render.frames), std::vector<float>(render.frames)};
+    auto input = programme(render.frames);
+    std::unique_ptr<stress::Effect> effect;
+    {
+        const lv2test::FrozenClock clock;
+        effect = std::make_unique<stress::Effect>(edition.vst);
+    }
+    EXPECT_TRUE(effect->valid());
+    effect->reconfigure(static_cast<float>(render.rate), static_cast<VstInt32>(render.block));
+    std::size_t next = 0;
+    for (std::uint32_t start = 0, k = 0; start < render.frames; start += render.block, ++k) {
+        for (; next < render.changes.size() && render.changes[next].first == k; ++next) {
+            for (const PortSetting& s : render.changes[next].second) {
+                const ControlPort* port = find(ports, s.symbol);
+                if (port == nullptr) continue;
+                // The normalised value the editor's control for this port value makes.
+                effect->set(port->parameter, toNormalised(*port, s.portValue, 0.0f));
+            }
+        }
+        const std::uint32_t n = std::min(render.block, render.frames - start);
+        float* in[2] = {input.left.data() + start, input.right.data() + start};
+        float* o[2] = {out.left.data() + start, out.right.data() + start};
+        effect->process(in, o, static_cast<VstInt32>(n));
+    }
+    return out;
+}
+
+Output renderLv2(const EditionUnderTest& edition, const Render& render) {
+    const EditionPorts& ports = edition.ports();
+    Output out{std::vector<float>(render.frames), std::vector<float>(render.frames)};
+    auto input = programme(render.frames);
+    std::unique_ptr<lv2test::Instance> plugin;
+    {
+        const lv2test::FrozenClock clock;
+        plugin = std::make_unique<lv2test::Instance>(ports.uri, render.rate);
+    }
+    EXPECT_TRUE(plugin->valid());
+    std::size_t next = 0;
+    for (std::uint32_t start = 0, k = 0; start < render.frames; start += render.block, ++k) {
+        for (; next < render.changes.size() && render.changes[next].first == k; ++next) {
+            for (const PortSetting& s : render.changes[next].second) {
+                if (find(ports, s.symbol) != nullptr) plugin->value(s.symbol) = s.portValue;
+            }
+        }
+        const std::uint32_t n = std::min(render.block, render.frames - start);
+        plugin->run(input.left.data() + start, input.right.data() + start, out.left.data() + start,
+                    out.right.data() + start, n);
+    }
+    return out;
+}
+
+void expectSameBits(const Output& lv2, const Output& vst) {
+    ASSERT_EQ(lv2.left.size(), vst.left.size());
+    std::size_t differ = 0, first = lv2.left.size();
+    for (std::size_t i = 0; i < lv2.left.size(); ++i) {
+        const bool same = std::memcmp(&lv2.left[i], &vst.left[i], sizeof(float)) == 0 &&
+                          std::memcmp(&lv2.right[i], &vst.right[i], sizeof(float)) == 0;
+        if (!same && differ++ == 0) first = i;
+    }
+    EXPECT_EQ(differ, 0u) << "first at frame " << first << ": LV2 " << lv2.left[first] << " " << lv2.right[first]
+                          << ", VST " << vst.left[first] << " " << vst.right[first];
+}
+
+struct Case {
+    const char* name;
+    Settings settings;
+};
+
+const Settings kEqGains = {{"eq_rec_lo", 6.0f}, {"eq_rec_hi", 3.0f}, {"eq_rep_lo", -4.0f}, {"eq_rep_hi", -7.0f}};
+Settings with(Settings base, const Settings& more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+}
+
+const Case kCases[] = {
+    {"defaults", {}},
+    {"nab", with(kEqGains, {{"eq_curve", 0.0f}})},
+    {"iec", with(kEqGains, {{"eq_curve", 1.0f}})},
+    {"aes", with(kEqGains, {{"eq_curve", 2.0f}})},
+    {"iec_anarchy", with(kEqGains, {{"eq_curve", 1.0f}, {"anarchy", 1.0f}})},
+    {"aes_anarchy", with(kEqGains, {{"eq_curve", 2.0f}, {"anarchy", 1.0f}})},
+    {"attenuation_0", {{"hb_attn", 0.0f}, {"hb_strn", 10.0f}}},
+    {"attenuation_1", {{"hb_attn", 1.0f}, {"hb_freq", 105.0f}}},
+    {"head_bump_off", {{"hb_on", 0.0f}}},
+    {"hiss_off", {{"hiss_on", 0.0f}}},
+    {"meter_on_input_hold_ref", {{"vu_path", 0.0f}, {"vu_hold", 1.0f}, {"vu_ref", -12.0f}}},
+    {"gains_low", {{"input", -24.0f}, {"output", 24.0f}}},
+    {"gains_high", {{"input", 24.0f}, {"output", -24.0f}}},
+    {"gains_grid", {{"input", 7.0f}, {"output", -13.0f}, {"hiss_db", -36.0f}}},
+    {"off_grid", {{"input", 3.3f}, {"hb_freq", 71.7f}, {"hb_strn", 2.71f}, {"hiss_db", -50.5f}, {"eq_rec_hi", 1.9f}}},
+};
+
+class Renders : public ::testing::TestWithParam<EditionUnderTest> {};
+
+TEST_P(Renders, EqualTheVstEditionForEachSetting) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        Render render;
+        render.changes = {{0, c.settings}};
+        expectSameBits(renderLv2(GetParam(), render), renderVst(GetParam(), render));
+    }
+}
+
+TEST_P(Renders, EqualTheVstEditionForBlockSizesAndRates) {
+    const Settings settings = with(kEqGains, {{"eq_curve", 0.0f}, {"input", 9.0f}, {"hb_strn", 5.0f}});
+    for (const double rate : {44100.0, 48000.0, 96000.0}) {
+        for (const std::uint32_t block : {1u, 37u, 512u, 4096u}) {
+            SCOPED_TRACE(std::to_string(rate) + " Hz, blocks of " + std::to_string(block));
+            Render render;
+            render.rate = rate;
+            render.block = block;
+            render.frames = block == 1 ? 3000 : 12000;
+            render.changes = {{0, settings}};
+            expectSameBits(renderLv2(GetParam(), render), renderVst(GetParam(), render));
+        }
+    }
+}
+
+// Ports changed between runs reach the processor at the next run as a parameter set between two
+// VST blocks does: curves, gains, the head bump switched off (its memories cleared) and on again.
+TEST_P(Renders, EqualTheVstEditionWithPortChangesBetweenRuns) {
+    for (const std::uint32_t block : {64u, 500u}) {
+        SCOPED_TRACE("blocks of " + std::to_string(block));
+        Render render;
+        render.block = block;
+        render.frames = 24000;
+        render.changes = {
+            {0, kEqGains},
+            {3, {{"eq_curve", 0.0f}, {"input", 12.0f}}},
+            {5, {{"hb_on", 0.0f}}},
+            {6, {{"hb_freq", 90.0f}}},
+            {8, {{"hb_on", 1.0f}, {"hiss_on", 0.0f}}},
+            {10, {{"eq_curve", 2.0f}, {"anarchy", 1.0f}, {"output", -6.0f}}},
+            {11, {{"hb_attn", 0.0f}, {"hb_strn", 10.0f}, {"eq_rep_hi", 14.0f}}},
+            {12, {{"input", 7.25f}, {"hiss_on", 1.0f}, {"hiss_db", -40.0f}}},
+        };
+        expectSameBits(renderLv2(GetParam(), render), renderVst(GetParam(), render));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, Renders, ::testing::ValuesIn(kEditions),
+                         [](const ::testing::TestParamInfo<EditionUnderTest>& param) {
+                             return std::string(param.param.vst.id);
+                         });
+
+}  // namespace
