@@ -1,5 +1,7 @@
 // The unit mappings of the control ports against the editor's controls: the values the switches and
 // the stepped gain knobs make, the gain fields' reading of a typed dB value, and the host's odd values.
+#include "lv2/control_ports.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +10,6 @@
 
 #include "dsp/decibels.h"
 #include "editor/ferrox_tapedeck_gui.h"
-#include "lv2/control_ports.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ TEST(ControlPorts, GainKnobGridIsExact) {
             std::snprintf(typed, sizeof typed, "%d", db);
             const float field = ferrox::FerroxTapedeckGUI::parseGainText(typed);
             EXPECT_EQ(ferrox::mapToDb(field, 48.0f, 24.0f), db) << db;
-            EXPECT_NEAR(ferrox::mapToDb(toNormalised(p, toPortValue(p, field), -1.0f), 48.0f, 24.0f), db, 1e-5);
+            EXPECT_NEAR(ferrox::mapToDb(toNormalised(p, toPortValue(p, field), -1.0f), 48.0f, 24.0f), db,
+                        1e-5);
         }
         EXPECT_EQ(toNormalised(p, -24.0f, -1.0f), 0.0f);
         EXPECT_EQ(toNormalised(p, 24.0f, -1.0f), 1.0f);
@@ -67,7 +69,8 @@ TEST(ControlPorts, GainKnobGridIsExact) {
     for (const char* symbol : {"eq_rec_lo", "eq_rec_hi", "eq_rep_lo", "eq_rep_hi", "hiss_db"}) {
         const ControlPort& p = port(withEditorPorts(), symbol);
         for (float db = p.minimum; db <= p.maximum; db += 1.0f) {
-            EXPECT_EQ(ferrox::mapToDb(toNormalised(p, db, -1.0f), p.span, p.offset), db) << symbol << " " << db;
+            EXPECT_EQ(ferrox::mapToDb(toNormalised(p, db, -1.0f), p.span, p.offset), db)
+                << symbol << " " << db;
         }
     }
 }

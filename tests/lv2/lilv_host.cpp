@@ -22,6 +22,11 @@ World::World() : world_(lilv_world_new()) {
     lilv_node_free(bundle);
 }
 
+World::~World() {
+    for (auto& entry : nodes_) lilv_node_free(entry.second);
+    lilv_world_free(world_);
+}
+
 const LilvPlugin* World::plugin(const std::string& text) const {
     LilvNode* node = lilv_new_uri(world_, text.c_str());
     const LilvPlugin* found = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world_), node);
@@ -82,7 +87,8 @@ std::uint32_t Instance::port(const std::string& symbol) const {
     return lilv_port_get_index(plugin_, found);
 }
 
-void Instance::run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, std::uint32_t frames) {
+void Instance::run(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+                   std::uint32_t frames) {
     lilv_instance_connect_port(instance_, 0, const_cast<float*>(inLeft));
     lilv_instance_connect_port(instance_, 1, const_cast<float*>(inRight));
     lilv_instance_connect_port(instance_, 2, outLeft);

@@ -23,6 +23,7 @@ class World {
 
   private:
     World();
+    ~World();
     LilvWorld* world_;
     std::map<std::string, LilvNode*> nodes_;
 };
@@ -61,7 +62,8 @@ class Instance {
     float& value(const std::string& symbol) { return values_[port(symbol)]; }
 
     // Runs frames frames from in to out (they may be the same buffers).
-    void run(const float* inLeft, const float* inRight, float* outLeft, float* outRight, std::uint32_t frames);
+    void run(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
+             std::uint32_t frames);
 
   private:
     const LilvPlugin* plugin_;

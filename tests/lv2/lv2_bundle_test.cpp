@@ -57,7 +57,8 @@ TEST_P(Bundle, PluginNameBinaryAndPortLayout) {
     const std::string binary = text(lilv_plugin_get_library_uri(plugin));
     EXPECT_NE(binary.find("/ferrox-kt27.lv2/ferrox-kt27.so"), std::string::npos) << binary;
 
-    const std::uint32_t expected = 4 + static_cast<std::uint32_t>(edition.controlCount) + (edition.meters ? 2 : 0);
+    const std::uint32_t expected =
+        4 + static_cast<std::uint32_t>(edition.controlCount) + (edition.meters ? 2 : 0);
     ASSERT_EQ(lilv_plugin_get_num_ports(plugin), expected);
     // Every index once (lilv drops a port whose index repeats, so the count above and this together
     // show that none does), audio ports first.
@@ -115,10 +116,11 @@ TEST_P(Bundle, ControlPortsCarryTheTablesRangesDefaultsUnitsAndScalePoints) {
         EXPECT_EQ(has(plugin, port, LV2_CORE__integer), expected.kind == PortKind::enumeration);
 
         LilvScalePoints* points = lilv_port_get_scale_points(plugin, port);
-        ASSERT_EQ(points != nullptr ? static_cast<int>(lilv_scale_points_size(points)) : 0, expected.pointCount);
+        ASSERT_EQ(points != nullptr ? static_cast<int>(lilv_scale_points_size(points)) : 0,
+                  expected.pointCount);
         for (int p = 0; p < expected.pointCount; ++p) {
             bool found = false;
-            LILV_FOREACH (scale_points, i, points) {
+            LILV_FOREACH(scale_points, i, points) {
                 const LilvScalePoint* point = lilv_scale_points_get(points, i);
                 if (lilv_node_as_float(lilv_scale_point_get_value(point)) == expected.points[p].value) {
                     found = true;

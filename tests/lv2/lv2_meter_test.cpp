@@ -18,8 +18,8 @@
 namespace {
 
 constexpr double kRate = 48000.0;
-constexpr std::uint32_t kBlock = 480;          // 10 ms
-constexpr std::uint32_t kWindowBlocks = 4;     // the 40 ms peak window
+constexpr std::uint32_t kBlock = 480;       // 10 ms
+constexpr std::uint32_t kWindowBlocks = 4;  // the 40 ms peak window
 constexpr std::uint32_t kBlocks = 300;
 
 // A tone whose level steps up and down, with a loud over in the middle and silence at the end.
@@ -71,7 +71,7 @@ void compareMeters(float vuPath) {
         EXPECT_GE(peak, static_cast<float>(recentPeaks.back())) << "block " << b;
         const std::size_t held = std::min<std::size_t>(recentPeaks.size(), kWindowBlocks);
         EXPECT_GE(peak, static_cast<float>(*std::max_element(recentPeaks.end() - static_cast<long>(held),
-                                                              recentPeaks.end())))
+                                                             recentPeaks.end())))
             << "block " << b;
         EXPECT_LE(peak, static_cast<float>(*std::max_element(recentPeaks.begin(), recentPeaks.end())))
             << "block " << b;

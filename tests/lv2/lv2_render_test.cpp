@@ -28,7 +28,8 @@ struct EditionUnderTest {
     const EditionPorts& (*ports)();
     const stress::Edition& vst;
 };
-const EditionUnderTest kEditions[] = {{withEditorPorts, stress::kEditions[0]}, {plainPorts, stress::kEditions[1]}};
+const EditionUnderTest kEditions[] = {{withEditorPorts, stress::kEditions[0]},
+                                      {plainPorts, stress::kEditions[1]}};
 
 const ControlPort* find(const EditionPorts& edition, const char* symbol) {
     for (int i = 0; i < edition.controlCount; ++i) {
@@ -117,8 +118,8 @@ void expectSameBits(const Output& lv2, const Output& vst) {
                           std::memcmp(&lv2.right[i], &vst.right[i], sizeof(float)) == 0;
         if (!same && differ++ == 0) first = i;
     }
-    EXPECT_EQ(differ, 0u) << "first at frame " << first << ": LV2 " << lv2.left[first] << " " << lv2.right[first]
-                          << ", VST " << vst.left[first] << " " << vst.right[first];
+    EXPECT_EQ(differ, 0u) << "first at frame " << first << ": LV2 " << lv2.left[first] << " "
+                          << lv2.right[first] << ", VST " << vst.left[first] << " " << vst.right[first];
 }
 
 struct Case {
@@ -126,7 +127,8 @@ struct Case {
     Settings settings;
 };
 
-const Settings kEqGains = {{"eq_rec_lo", 6.0f}, {"eq_rec_hi", 3.0f}, {"eq_rep_lo", -4.0f}, {"eq_rep_hi", -7.0f}};
+const Settings kEqGains = {
+    {"eq_rec_lo", 6.0f}, {"eq_rec_hi", 3.0f}, {"eq_rep_lo", -4.0f}, {"eq_rep_hi", -7.0f}};
 Settings with(Settings base, const Settings& more) {
     base.insert(base.end(), more.begin(), more.end());
     return base;
@@ -147,7 +149,8 @@ const Case kCases[] = {
     {"gains_low", {{"input", -24.0f}, {"output", 24.0f}}},
     {"gains_high", {{"input", 24.0f}, {"output", -24.0f}}},
     {"gains_grid", {{"input", 7.0f}, {"output", -13.0f}, {"hiss_db", -36.0f}}},
-    {"off_grid", {{"input", 3.3f}, {"hb_freq", 71.7f}, {"hb_strn", 2.71f}, {"hiss_db", -50.5f}, {"eq_rec_hi", 1.9f}}},
+    {"off_grid",
+     {{"input", 3.3f}, {"hb_freq", 71.7f}, {"hb_strn", 2.71f}, {"hiss_db", -50.5f}, {"eq_rec_hi", 1.9f}}},
 };
 
 class Renders : public ::testing::TestWithParam<EditionUnderTest> {};

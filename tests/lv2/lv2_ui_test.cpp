@@ -1,0 +1,252 @@
+// The X11 UI as an LV2 host loads it (skipped without DISPLAY; scripts/test runs it under Xvfb): the
+// UI binary that lilv names, dlopened and instantiated in a host window of ours with ui:parent,
+// ui:resize and ui:touch, driven by ui:idleInterface. It reports 520 x 440, shows exactly the golden
+// panel, brackets a real pointer drag with one touch pair around port writes on the knob's 1 dB
+// grid, and follows port events from the host (controls and the VU needle) without writing back.
+#include <gtest/gtest.h>
+// After gtest: Xlib defines macros (None, Bool, Status) that collide with it.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <dlfcn.h>
+#include <lilv/lilv.h>
+#include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "lv2/control_ports.h"
+#include "lv2/lv2_identity.h"
+#include "tests/editor/editor_test_support.h"
+#include "tests/lv2/lilv_host.h"
+
+namespace {
+
+using ferrox::lv2::withEditorPorts;
+
+constexpr std::uint32_t kInputPort = 4;  // first control port: "Input"
+constexpr int kWidth = 520, kHeight = 440;
+
+struct Recorded {
+    struct Write {
+        std::uint32_t port;
+        float value;
+    };
+    struct Touch {
+        std::uint32_t port;
+        bool grabbed;
+    };
+    std::vector<Write> writes;
+    std::vector<Touch> touches;
+    int resizeWidth = 0, resizeHeight = 0;
+};
+
+void recordWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+    auto* recorded = static_cast<Recorded*>(controller);
+    ASSERT_EQ(format, 0u);
+    ASSERT_EQ(size, sizeof(float));
+    float value;
+    std::memcpy(&value, buffer, sizeof value);
+    recorded->writes.push_back({port, value});
+}
+void recordTouch(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
+    static_cast<Recorded*>(handle)->touches.push_back({port, grabbed});
+}
+int recordResize(LV2UI_Feature_Handle handle, int width, int height) {
+    auto* recorded = static_cast<Recorded*>(handle);
+    recorded->resizeWidth = width;
+    recorded->resizeHeight = height;
+    return 0;
+}
+
+class Lv2UiTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* name = std::getenv("DISPLAY");
+        if (name == nullptr || *name == '\0') GTEST_SKIP() << "DISPLAY is not set";
+        for (int attempt = 0; attempt < 5 && display == nullptr; ++attempt) {
+            display = XOpenDisplay(nullptr);
+            if (display == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        ASSERT_NE(display, nullptr);
+        host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kWidth, kHeight, 0, 0, 0);
+        XMapWindow(display, host);
+        XSync(display, False);
+
+        // The UI and its binary as lilv finds them in the bundle.
+        const LilvPlugin* plugin = lv2test::World::instance().plugin(withEditorPorts().uri);
+        ASSERT_NE(plugin, nullptr);
+        LilvUIs* uis = lilv_plugin_get_uis(plugin);
+        ASSERT_EQ(lilv_uis_size(uis), 1u);
+        const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
+        char* binary = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_binary_uri(ui)), nullptr);
+        char* bundle = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(ui)), nullptr);
+        library = dlopen(binary, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(library, nullptr) << dlerror();
+        auto entry = reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(library, "lv2ui_descriptor"));
+        ASSERT_NE(entry, nullptr);
+        descriptor = entry(0);
+        ASSERT_NE(descriptor, nullptr);
+        EXPECT_STREQ(descriptor->URI, lilv_node_as_uri(lilv_ui_get_uri(ui)));
+        EXPECT_EQ(entry(1), nullptr);
+
+        touchFeature = {&recorded, recordTouch};
+        resizeFeature = {&recorded, recordResize};
+        const LV2_Feature parent = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(host))};
+        const LV2_Feature touch = {LV2_UI__touch, &touchFeature};
+        const LV2_Feature resize = {LV2_UI__resize, &resizeFeature};
+        const LV2_Feature* features[] = {&parent, &touch, &resize, nullptr};
+        LV2UI_Widget widget = nullptr;
+        handle = descriptor->instantiate(descriptor, withEditorPorts().uri, bundle, recordWrite, &recorded, &widget,
+                                         features);
+        lilv_free(binary);
+        lilv_free(bundle);
+        lilv_uis_free(uis);
+        ASSERT_NE(handle, nullptr);
+        child = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(widget));
+        ASSERT_NE(child, 0u);
+        idle = static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface));
+        ASSERT_NE(idle, nullptr);
+    }
+    void TearDown() override {
+        if (handle != nullptr) descriptor->cleanup(handle);
+        if (display == nullptr) return;
+        XDestroyWindow(display, host);
+        XCloseDisplay(display);
+    }
+
+    void idleFor(int passes) {
+        for (int i = 0; i < passes; ++i) {
+            XSync(display, False);
+            EXPECT_EQ(idle->idle(handle), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    std::vector<std::uint32_t> screenshot() {
+        XSync(display, False);
+        XImage* image = XGetImage(display, child, 0, 0, kWidth, kHeight, AllPlanes, ZPixmap);
+        if (image == nullptr) return {};
+        std::vector<std::uint32_t> out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                out.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xffffffu);
+        XDestroyImage(image);
+        return out;
+    }
+    // Idles until the window shows `expected` (or gives up), then answers the count of differing pixels.
+    int differenceAfterIdle(const std::vector<std::uint32_t>& expected) {
+        int differ = -1;
+        for (int attempt = 0; attempt < 100 && differ != 0; ++attempt) {
+            idleFor(1);
+            const std::vector<std::uint32_t> shown = screenshot();
+            differ = shown.size() == expected.size() ? 0 : kWidth * kHeight;
+            for (std::size_t i = 0; i < shown.size() && i < expected.size(); ++i) differ += shown[i] != expected[i];
+        }
+        return differ;
+    }
+    // The count of pixels that differ from `expected` after a few idle passes.
+    int differenceNow(const std::vector<std::uint32_t>& expected) {
+        idleFor(5);
+        const std::vector<std::uint32_t> shown = screenshot();
+        int differ = shown.size() == expected.size() ? 0 : kWidth * kHeight;
+        for (std::size_t i = 0; i < shown.size() && i < expected.size(); ++i) differ += shown[i] != expected[i];
+        return differ;
+    }
+    std::vector<std::uint32_t> golden() {
+        editortest::Image image;
+        EXPECT_TRUE(editortest::readPng(std::string(FERROX_EDITOR_GOLDEN_DIR) + "/panel_default.png", image));
+        return image.rgb;
+    }
+    void portEvent(std::uint32_t port, float value) { descriptor->port_event(handle, port, sizeof value, 0, &value); }
+    // A real pointer event at a point of the UI's window.
+    void pointer(int x, int y) {
+        int rootX = 0, rootY = 0;
+        ::Window ignored;
+        XTranslateCoordinates(display, child, DefaultRootWindow(display), x, y, &rootX, &rootY, &ignored);
+        XTestFakeMotionEvent(display, -1, rootX, rootY, CurrentTime);
+        XFlush(display);
+        idleFor(2);
+    }
+    void button(bool down) {
+        XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
+        XFlush(display);
+        idleFor(2);
+    }
+
+    Display* display = nullptr;
+    ::Window host = 0, child = 0;
+    void* library = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    LV2UI_Handle handle = nullptr;
+    const LV2UI_Idle_Interface* idle = nullptr;
+    Recorded recorded;
+    LV2UI_Touch touchFeature{};
+    LV2UI_Resize resizeFeature{};
+};
+
+TEST_F(Lv2UiTest, ReportsItsSizeAndShowsTheGoldenPanel) {
+    EXPECT_EQ(recorded.resizeWidth, kWidth);
+    EXPECT_EQ(recorded.resizeHeight, kHeight);
+    ::Window root = 0, parentOfChild = 0, *children = nullptr;
+    unsigned int count = 0;
+    XQueryTree(display, child, &root, &parentOfChild, &children, &count);
+    if (children != nullptr) XFree(children);
+    EXPECT_EQ(parentOfChild, host);
+    EXPECT_EQ(differenceAfterIdle(golden()), 0) << "pixels differ from the golden panel";
+    EXPECT_TRUE(recorded.writes.empty());
+}
+
+TEST_F(Lv2UiTest, ADragSendsOneTouchPairAroundPortWritesOnTheGrid) {
+    ASSERT_EQ(differenceAfterIdle(golden()), 0);
+    const int x = 70, y = 107;  // the middle of the "Input" knob
+    pointer(x, y);
+    button(true);
+    for (int step = 1; step <= 8; ++step) pointer(x, y - 10 * step);
+    button(false);
+    idleFor(3);
+
+    ASSERT_EQ(recorded.touches.size(), 2u);
+    EXPECT_EQ(recorded.touches[0].port, kInputPort);
+    EXPECT_TRUE(recorded.touches[0].grabbed);
+    EXPECT_EQ(recorded.touches[1].port, kInputPort);
+    EXPECT_FALSE(recorded.touches[1].grabbed);
+    ASSERT_FALSE(recorded.writes.empty());
+    float previous = 0.0f;
+    for (const Recorded::Write& write : recorded.writes) {
+        EXPECT_EQ(write.port, kInputPort);
+        EXPECT_EQ(write.value, std::round(write.value)) << "off the 1 dB grid";
+        EXPECT_GT(write.value, previous);
+        previous = write.value;
+    }
+    // 80 pixels up at 10 pixels a step.
+    EXPECT_EQ(recorded.writes.back().value, 8.0f);
+}
+
+TEST_F(Lv2UiTest, FollowsTheHostsPortChangesWithoutWritingBack) {
+    const std::vector<std::uint32_t> panel = golden();
+    ASSERT_EQ(differenceAfterIdle(panel), 0);
+    portEvent(kInputPort, 24.0f);
+    portEvent(kInputPort + 2, 0.0f);  // "EQ Curve" to NAB
+    EXPECT_GT(differenceNow(panel), 0);
+    portEvent(kInputPort, 0.0f);
+    portEvent(kInputPort + 2, 1.0f);
+    EXPECT_EQ(differenceAfterIdle(panel), 0);
+
+    // The needle follows the VU port, the LED the peak port.
+    const std::uint32_t vuPort = kInputPort + static_cast<std::uint32_t>(withEditorPorts().controlCount);
+    portEvent(vuPort, 0.1f);
+    portEvent(vuPort + 1, 1.5f);
+    EXPECT_GT(differenceNow(panel), 0);
+    portEvent(vuPort, 0.0f);
+    EXPECT_TRUE(recorded.writes.empty());
+    EXPECT_TRUE(recorded.touches.empty());
+}
+
+}  // namespace
