@@ -7,42 +7,47 @@ namespace ferrox::lv2 {
 namespace {
 
 constexpr ScalePoint kCurves[] = {{0.0f, "NAB"}, {1.0f, "IEC"}, {2.0f, "AES"}};
-constexpr ScalePoint kVuReferences[] = {{-12.0f, "-12 dB"}, {-14.0f, "-14 dB"}, {-18.0f, "-18 dB"}, {-20.0f, "-20 dB"}};
+constexpr ScalePoint kVuReferences[] = {
+    {-12.0f, "-12 dB"}, {-14.0f, "-14 dB"}, {-18.0f, "-18 dB"}, {-20.0f, "-20 dB"}};
 constexpr ScalePoint kMeterPaths[] = {{0.0f, "Input"}, {1.0f, "Output"}};
 constexpr ScalePoint kAttenuations[] = {{0.0f, "0 dB"}, {1.0f, "1 dB"}, {2.0f, "2 dB"}};
 
 constexpr ControlPort linear(std::int32_t index, const char* symbol, const char* name, float minimum,
                              float maximum, float defaultValue, const char* unit, float span, float offset) {
-    return {index, symbol, name, PortKind::linear, minimum, maximum, defaultValue, unit, span, offset, nullptr, 0, false};
+    return {index, symbol, name,   PortKind::linear, minimum, maximum, defaultValue,
+            unit,  span,   offset, nullptr,          0,       false};
 }
 constexpr ControlPort steppedGain(std::int32_t index, const char* symbol, const char* name, float steps) {
-    return {index,  symbol,         name,    PortKind::steppedGain, -steps / 2.0f, steps / 2.0f, 0.0f, "db",
-            steps, steps / 2.0f, nullptr, 0,                     false};
+    return {index, symbol, name,  PortKind::steppedGain, -steps / 2.0f, steps / 2.0f,
+            0.0f,  "db",   steps, steps / 2.0f,          nullptr,       0,
+            false};
 }
 template <int N>
-constexpr ControlPort enumeration(std::int32_t index, const char* symbol, const char* name, float defaultValue,
-                                  const char* unit, const ScalePoint (&points)[N]) {
+constexpr ControlPort enumeration(std::int32_t index, const char* symbol, const char* name,
+                                  float defaultValue, const char* unit, const ScalePoint (&points)[N]) {
     float lo = points[0].value, hi = points[0].value;
     for (const ScalePoint& p : points) {
         if (p.value < lo) lo = p.value;
         if (p.value > hi) hi = p.value;
     }
-    return {index, symbol, name, PortKind::enumeration, lo, hi, defaultValue, unit, 0.0f, 0.0f, points, N, true};
+    return {index,  symbol, name, PortKind::enumeration, lo, hi, defaultValue, unit, 0.0f, 0.0f,
+            points, N,      true};
 }
 constexpr ControlPort toggle(std::int32_t index, const char* symbol, const char* name, float defaultValue) {
-    return {index, symbol, name, PortKind::toggle, 0.0f, 1.0f, defaultValue, nullptr, 0.0f, 0.0f, nullptr, 0, true};
+    return {index,   symbol, name, PortKind::toggle, 0.0f, 1.0f, defaultValue,
+            nullptr, 0.0f,   0.0f, nullptr,          0,    true};
 }
 
 // The parameters that both editions share, by index.
-#define FERROX_COMMON_PORTS                                                                      \
-    steppedGain(0, "input", "Input", 48.0f), steppedGain(1, "output", "Output", 48.0f),          \
-        enumeration(2, "eq_curve", "EQ Curve", 1.0f, nullptr, kCurves),                          \
-        linear(3, "eq_rec_lo", "EQ RecLo", -10.0f, 10.0f, 0.0f, "db", 20.0f, 10.0f),            \
-        linear(4, "eq_rec_hi", "EQ RecHi", -14.0f, 14.0f, 0.0f, "db", 28.0f, 14.0f),            \
-        linear(5, "eq_rep_lo", "EQ RepLo", -10.0f, 10.0f, 0.0f, "db", 20.0f, 10.0f),            \
-        linear(6, "eq_rep_hi", "EQ RepHi", -14.0f, 14.0f, 0.0f, "db", 28.0f, 14.0f),            \
-        linear(7, "hb_freq", "HB Freq", 65.0f, 105.0f, 65.0f, "hz", 40.0f, -65.0f),             \
-        linear(8, "hb_strn", "HB Strn", 0.0f, 10.0f, 0.0f, nullptr, 10.0f, 0.0f),                \
+#define FERROX_COMMON_PORTS                                                             \
+    steppedGain(0, "input", "Input", 48.0f), steppedGain(1, "output", "Output", 48.0f), \
+        enumeration(2, "eq_curve", "EQ Curve", 1.0f, nullptr, kCurves),                 \
+        linear(3, "eq_rec_lo", "EQ RecLo", -10.0f, 10.0f, 0.0f, "db", 20.0f, 10.0f),    \
+        linear(4, "eq_rec_hi", "EQ RecHi", -14.0f, 14.0f, 0.0f, "db", 28.0f, 14.0f),    \
+        linear(5, "eq_rep_lo", "EQ RepLo", -10.0f, 10.0f, 0.0f, "db", 20.0f, 10.0f),    \
+        linear(6, "eq_rep_hi", "EQ RepHi", -14.0f, 14.0f, 0.0f, "db", 28.0f, 14.0f),    \
+        linear(7, "hb_freq", "HB Freq", 65.0f, 105.0f, 65.0f, "hz", 40.0f, -65.0f),     \
+        linear(8, "hb_strn", "HB Strn", 0.0f, 10.0f, 0.0f, nullptr, 10.0f, 0.0f),       \
         linear(9, "hiss_db", "Hiss dB", -96.0f, -36.0f, -66.0f, "db", 60.0f, 96.0f)
 
 constexpr ControlPort kWithEditor[] = {
@@ -94,7 +99,8 @@ float toNormalised(const ControlPort& port, float portValue, float previous) {
             // The nearest scale point; between two, the first.
             int nearest = 0;
             for (int i = 1; i < port.pointCount; ++i) {
-                if (std::fabs(port.points[i].value - x) < std::fabs(port.points[nearest].value - x)) nearest = i;
+                if (std::fabs(port.points[i].value - x) < std::fabs(port.points[nearest].value - x))
+                    nearest = i;
             }
             return static_cast<float>(nearest) / static_cast<float>(port.pointCount - 1);
         }

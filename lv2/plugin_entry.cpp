@@ -29,10 +29,10 @@ void cleanup(LV2_Handle instance) { delete static_cast<TapePlugin*>(instance); }
 const void* extensionData(const char*) { return nullptr; }
 
 const LV2_Descriptor kDescriptors[] = {
-    {ferrox::lv2::withEditorPorts().uri, instantiate<ferrox::lv2::withEditorPorts>, connectPort, activate, run,
+    {ferrox::lv2::withEditorPorts().uri, instantiate<ferrox::lv2::withEditorPorts>, connectPort, activate,
+     run, deactivate, cleanup, extensionData},
+    {ferrox::lv2::plainPorts().uri, instantiate<ferrox::lv2::plainPorts>, connectPort, activate, run,
      deactivate, cleanup, extensionData},
-    {ferrox::lv2::plainPorts().uri, instantiate<ferrox::lv2::plainPorts>, connectPort, activate, run, deactivate,
-     cleanup, extensionData},
 };
 
 }  // namespace

@@ -5,7 +5,8 @@
 namespace ferrox::lv2 {
 
 namespace {
-constexpr const char* kEqualiserRoles[] = {"eq_curve", "eq_rec_lo", "eq_rec_hi", "eq_rep_lo", "eq_rep_hi", "anarchy"};
+constexpr const char* kEqualiserRoles[] = {"eq_curve",  "eq_rec_lo", "eq_rec_hi",
+                                           "eq_rep_lo", "eq_rep_hi", "anarchy"};
 constexpr const char* kHeadBumpRoles[] = {"hb_freq", "hb_strn", "hb_attn", "hb_on"};
 }  // namespace
 
@@ -16,10 +17,10 @@ TapePlugin::TapePlugin(const EditionPorts& edition, double sampleRate, std::uint
         values_[static_cast<std::size_t>(i)] = toNormalised(port, port.defaultValue, 0.0f);
         seen_[static_cast<std::size_t>(i)] = port.defaultValue;
     }
-    role_ = {indexOf("input"),   indexOf("output"),    indexOf("hiss_db"),   indexOf("hiss_on"),
-             indexOf("vu_path"), indexOf("eq_curve"),  indexOf("eq_rec_lo"), indexOf("eq_rec_hi"),
-             indexOf("eq_rep_lo"), indexOf("eq_rep_hi"), indexOf("anarchy"), indexOf("hb_freq"),
-             indexOf("hb_strn"), indexOf("hb_attn"),   indexOf("hb_on")};
+    role_ = {indexOf("input"),     indexOf("output"),    indexOf("hiss_db"),   indexOf("hiss_on"),
+             indexOf("vu_path"),   indexOf("eq_curve"),  indexOf("eq_rec_lo"), indexOf("eq_rec_hi"),
+             indexOf("eq_rep_lo"), indexOf("eq_rep_hi"), indexOf("anarchy"),   indexOf("hb_freq"),
+             indexOf("hb_strn"),   indexOf("hb_attn"),   indexOf("hb_on")};
     for (const char* role : kEqualiserRoles) equaliserMask_ |= 1u << indexOf(role);
     for (const char* role : kHeadBumpRoles) headBumpMask_ |= 1u << indexOf(role);
     meters_.setSampleRate(sampleRate);

@@ -67,8 +67,8 @@ void controlPort(std::ostream& out, unsigned index, const ControlPort& port) {
         case PortKind::enumeration:
             out << " ;\n        lv2:portProperty lv2:integer , lv2:enumeration ;\n        lv2:scalePoint ";
             for (int i = 0; i < port.pointCount; ++i) {
-                out << (i > 0 ? " , " : "") << "[ rdfs:label " << quoted(port.points[i].label) << " ; rdf:value "
-                    << number(port.points[i].value) << " ]";
+                out << (i > 0 ? " , " : "") << "[ rdfs:label " << quoted(port.points[i].label)
+                    << " ; rdf:value " << number(port.points[i].value) << " ]";
             }
             break;
     }
@@ -125,7 +125,8 @@ std::string uiDescription() {
     const char* meters[] = {kVuLevelSymbol, kPeakLevelSymbol};
     for (int i = 0; i < 2; ++i) {
         out << (i > 0 ? " ,\n" : "") << "    [\n        ui:plugin <" << edition.uri << "> ;\n"
-            << "        lv2:symbol " << quoted(meters[i]) << " ;\n        ui:protocol ui:floatProtocol\n    ]";
+            << "        lv2:symbol " << quoted(meters[i])
+            << " ;\n        ui:protocol ui:floatProtocol\n    ]";
     }
     out << " .\n";
     return out.str();
@@ -163,9 +164,10 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     const std::string binary = argv[2];
-    const bool ok = write(dir + "/manifest.ttl", manifest(binary)) &&
-                    write(dir + "/" + descriptionFile(withEditorPorts()), pluginDescription(withEditorPorts())) &&
-                    write(dir + "/" + descriptionFile(plainPorts()), pluginDescription(plainPorts())) &&
-                    write(dir + "/" + kUiDescriptionFile, uiDescription());
+    const bool ok =
+        write(dir + "/manifest.ttl", manifest(binary)) &&
+        write(dir + "/" + descriptionFile(withEditorPorts()), pluginDescription(withEditorPorts())) &&
+        write(dir + "/" + descriptionFile(plainPorts()), pluginDescription(plainPorts())) &&
+        write(dir + "/" + kUiDescriptionFile, uiDescription());
     return ok ? 0 : 1;
 }

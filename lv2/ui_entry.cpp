@@ -38,7 +38,9 @@ class TapeUi {
     TapeUi(const TapeUi&) = delete;
     TapeUi& operator=(const TapeUi&) = delete;
 
-    bool open(void* parent) { return editor->open(parent) && editor->getFrame()->getSystemWindow() != nullptr; }
+    bool open(void* parent) {
+        return editor->open(parent) && editor->getFrame()->getSystemWindow() != nullptr;
+    }
     void* window() const { return editor->getFrame()->getSystemWindow(); }
     void idle() { editor->idle(); }
     // The editor's fixed size, from its background image.
@@ -50,7 +52,8 @@ class TapeUi {
     }
 
     void portEvent(std::uint32_t port, float value) {
-        const std::uint32_t meters = kFirstControl + static_cast<std::uint32_t>(withEditorPorts().controlCount);
+        const std::uint32_t meters =
+            kFirstControl + static_cast<std::uint32_t>(withEditorPorts().controlCount);
         if (port >= kFirstControl && port < meters) {
             effect->hostChanged(static_cast<int>(port - kFirstControl), value);
         } else if (port == meters) {
@@ -81,9 +84,11 @@ class TapeUi {
     ferrox::FerroxTapedeckGUI* editor;
 };
 
-LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*, LV2UI_Write_Function write,
-                         LV2UI_Controller controller, LV2UI_Widget* widget, const LV2_Feature* const* features) {
-    if (pluginUri == nullptr || std::strcmp(pluginUri, withEditorPorts().uri) != 0 || widget == nullptr) return nullptr;
+LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*,
+                         LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
+                         const LV2_Feature* const* features) {
+    if (pluginUri == nullptr || std::strcmp(pluginUri, withEditorPorts().uri) != 0 || widget == nullptr)
+        return nullptr;
     void* parent = const_cast<void*>(feature(features, LV2_UI__parent));
     if (parent == nullptr) return nullptr;
     UiHost host;
