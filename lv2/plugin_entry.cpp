@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "dsp/hiss_seed.h"
 #include "lv2/control_ports.h"
 #include "lv2/tape_plugin.h"
 #include "platform/os/tick_count.h"
@@ -16,7 +17,8 @@ using ferrox::lv2::TapePlugin;
 template <const EditionPorts& (*edition)()>
 LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const*) {
     if (!(sampleRate > 0.0)) return nullptr;
-    return new (std::nothrow) TapePlugin(edition(), sampleRate, ferrox::os::tickCountMs());
+    return new (std::nothrow)
+        TapePlugin(edition(), sampleRate, ferrox::nextInstanceHissSeed(ferrox::os::tickCountMs()));
 }
 
 void connectPort(LV2_Handle instance, uint32_t port, void* data) {

@@ -2,6 +2,7 @@
 // under the same settings: to the bit at the defaults, at every switch position, on the gain grid and
 // wherever the LV2 port value maps to the value the VST edition gets, for several block sizes and
 // rates, with port changes between runs. The hiss generators start from the same pinned clock.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -37,6 +38,32 @@ const ControlPort* find(const EditionPorts& edition, const char* symbol) {
     }
     return nullptr;
 }
+
+// Each library seeds the hiss of its n-th instance from the clock and n, so an LV2 render and a VST
+// render compare only when their instances have the same number in their own library. The LV2
+// binary counts both editions' instances, each VST library its own edition's. lilv unloads the LV2
+// binary with its last instance, which would start its count again, so the test keeps it loaded.
+class InstanceCounts {
+  public:
+    InstanceCounts() : lv2Binary(dlopen(FERROX_LV2_BUNDLE "/ferrox-kt27.so", RTLD_NOW | RTLD_LOCAL)) {}
+
+    // Makes and drops instances on the side that is behind, so that the next instance of each
+    // library gets the same number.
+    void align(const EditionUnderTest& edition) {
+        int& vst = vstCount[&edition.vst == &stress::kEditions[0] ? 0 : 1];
+        for (; vst < lv2Count; ++vst) stress::Effect spare(edition.vst);
+        for (; lv2Count < vst; ++lv2Count) lv2test::Instance spare(edition.ports().uri, 48000.0);
+        ASSERT_NE(lv2Binary, nullptr);
+        ++vst;
+        ++lv2Count;
+    }
+
+  private:
+    void* lv2Binary;
+    int lv2Count = 0;
+    int vstCount[2] = {0, 0};
+};
+InstanceCounts instanceCounts;
 
 // A render of `frames` frames in blocks of `block`; `changes[k]` applies before block k.
 struct Render {
@@ -110,7 +137,10 @@ Output renderLv2(const EditionUnderTest& edition, const Render& render) {
     return out;
 }
 
-void expectSameBits(const Output& lv2, const Output& vst) {
+void expectSameBits(const EditionUnderTest& edition, const Render& render) {
+    instanceCounts.align(edition);
+    const Output lv2 = renderLv2(edition, render);
+    const Output vst = renderVst(edition, render);
     ASSERT_EQ(lv2.left.size(), vst.left.size());
     std::size_t differ = 0, first = lv2.left.size();
     for (std::size_t i = 0; i < lv2.left.size(); ++i) {
@@ -160,7 +190,7 @@ TEST_P(Renders, EqualTheVstEditionForEachSetting) {
         SCOPED_TRACE(c.name);
         Render render;
         render.changes = {{0, c.settings}};
-        expectSameBits(renderLv2(GetParam(), render), renderVst(GetParam(), render));
+        expectSameBits(GetParam(), render);
     }
 }
 
@@ -174,7 +204,7 @@ TEST_P(Renders, EqualTheVstEditionForBlockSizesAndRates) {
             render.block = block;
             render.frames = block == 1 ? 3000 : 12000;
             render.changes = {{0, settings}};
-            expectSameBits(renderLv2(GetParam(), render), renderVst(GetParam(), render));
+            expectSameBits(GetParam(), render);
         }
     }
 }
@@ -197,7 +227,7 @@ TEST_P(Renders, EqualTheVstEditionWithPortChangesBetweenRuns) {
             {11, {{"hb_attn", 0.0f}, {"hb_strn", 10.0f}, {"eq_rep_hi", 14.0f}}},
             {12, {{"input", 7.25f}, {"hiss_on", 1.0f}, {"hiss_db", -40.0f}}},
         };
-        expectSameBits(renderLv2(GetParam(), render), renderVst(GetParam(), render));
+        expectSameBits(GetParam(), render);
     }
 }
 

@@ -48,7 +48,8 @@ struct Recorded {
     int resizeWidth = 0, resizeHeight = 0;
 };
 
-void recordWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format, const void* buffer) {
+void recordWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format,
+                 const void* buffer) {
     auto* recorded = static_cast<Recorded*>(controller);
     ASSERT_EQ(format, 0u);
     ASSERT_EQ(size, sizeof(float));
@@ -90,7 +91,8 @@ class Lv2UiTest : public ::testing::Test {
         char* bundle = lilv_file_uri_parse(lilv_node_as_uri(lilv_ui_get_bundle_uri(ui)), nullptr);
         library = dlopen(binary, RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(library, nullptr) << dlerror();
-        auto entry = reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(library, "lv2ui_descriptor"));
+        auto entry =
+            reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(library, "lv2ui_descriptor"));
         ASSERT_NE(entry, nullptr);
         descriptor = entry(0);
         ASSERT_NE(descriptor, nullptr);
@@ -99,13 +101,14 @@ class Lv2UiTest : public ::testing::Test {
 
         touchFeature = {&recorded, recordTouch};
         resizeFeature = {&recorded, recordResize};
-        const LV2_Feature parent = {LV2_UI__parent, reinterpret_cast<void*>(static_cast<std::uintptr_t>(host))};
+        const LV2_Feature parent = {LV2_UI__parent,
+                                    reinterpret_cast<void*>(static_cast<std::uintptr_t>(host))};
         const LV2_Feature touch = {LV2_UI__touch, &touchFeature};
         const LV2_Feature resize = {LV2_UI__resize, &resizeFeature};
         const LV2_Feature* features[] = {&parent, &touch, &resize, nullptr};
         LV2UI_Widget widget = nullptr;
-        handle = descriptor->instantiate(descriptor, withEditorPorts().uri, bundle, recordWrite, &recorded, &widget,
-                                         features);
+        handle = descriptor->instantiate(descriptor, withEditorPorts().uri, bundle, recordWrite, &recorded,
+                                         &widget, features);
         lilv_free(binary);
         lilv_free(bundle);
         lilv_uis_free(uis);
@@ -147,7 +150,8 @@ class Lv2UiTest : public ::testing::Test {
             idleFor(1);
             const std::vector<std::uint32_t> shown = screenshot();
             differ = shown.size() == expected.size() ? 0 : kWidth * kHeight;
-            for (std::size_t i = 0; i < shown.size() && i < expected.size(); ++i) differ += shown[i] != expected[i];
+            for (std::size_t i = 0; i < shown.size() && i < expected.size(); ++i)
+                differ += shown[i] != expected[i];
         }
         return differ;
     }
@@ -156,7 +160,8 @@ class Lv2UiTest : public ::testing::Test {
         idleFor(5);
         const std::vector<std::uint32_t> shown = screenshot();
         int differ = shown.size() == expected.size() ? 0 : kWidth * kHeight;
-        for (std::size_t i = 0; i < shown.size() && i < expected.size(); ++i) differ += shown[i] != expected[i];
+        for (std::size_t i = 0; i < shown.size() && i < expected.size(); ++i)
+            differ += shown[i] != expected[i];
         return differ;
     }
     std::vector<std::uint32_t> golden() {
@@ -164,7 +169,9 @@ class Lv2UiTest : public ::testing::Test {
         EXPECT_TRUE(editortest::readPng(std::string(FERROX_EDITOR_GOLDEN_DIR) + "/panel_default.png", image));
         return image.rgb;
     }
-    void portEvent(std::uint32_t port, float value) { descriptor->port_event(handle, port, sizeof value, 0, &value); }
+    void portEvent(std::uint32_t port, float value) {
+        descriptor->port_event(handle, port, sizeof value, 0, &value);
+    }
     // A real pointer event at a point of the UI's window.
     void pointer(int x, int y) {
         int rootX = 0, rootY = 0;
