@@ -1,26 +1,25 @@
-// The LV2 edition's control ports: each parameter of an edition in the unit a user reads, and the
-// exact mapping between that unit and the parameter's normalised value as the editor's controls make
-// it. The Turtle generator, the plug-in and the UI all read these descriptions.
+// The LV2 edition's control ports: one per parameter of an edition, in the edition's order, in the
+// unit a user reads, as the parameter table describes them. The Turtle generator, the plug-in and the
+// UI all read these; the mapping between a port's unit and the parameter's normalised value is the
+// table's own (the one the editor and every other adapter use).
 #pragma once
 
-#include <cstdint>
+#include <array>
+
+#include "parameters/edition.h"
+#include "parameters/parameter_table.h"
 
 namespace ferrox::lv2 {
 
 enum class PortKind {
-    linear,       // user = value * span - offset, each step rounded to single precision
-    steppedGain,  // the stepped gain knobs: `span` steps of 1 dB from 0.5, value = dB * (1 / span) + 0.5
-    enumeration,  // scale point i of n is the switch position i: value = i / (n - 1)
-    toggle,       // 0 or 1: value 0 or 1
-};
-
-struct ScalePoint {
-    float value;
-    const char* label;
+    continuous,   // a range in the unit
+    enumeration,  // the row's steps as scale points (integer values)
+    toggle,       // off 0, on 1
 };
 
 struct ControlPort {
-    std::int32_t parameter;  // the edition's parameter index
+    const ParameterRow* row;
+    int parameter;  // the edition's parameter index
     const char* symbol;
     const char* name;
     PortKind kind;
@@ -28,28 +27,26 @@ struct ControlPort {
     float maximum;
     float defaultValue;
     const char* unit;  // LV2 units term ("db", "hz") or null
-    float span;        // linear and steppedGain
-    float offset;      // linear and steppedGain
-    const ScalePoint* points;
+    const Step* points;
     int pointCount;
-    bool integer;  // lv2:integer (enumerations)
 };
 
 struct EditionPorts {
+    const Edition* edition;
     const char* uri;
-    const char* name;
-    const ControlPort* controls;
+    std::array<ControlPort, kParameterIdCount> controls;
     int controlCount;
     bool meters;  // VU and peak outputs (the edition with editor)
+    const char* name() const { return edition->effectName; }
 };
 
 const EditionPorts& withEditorPorts();
 const EditionPorts& plainPorts();
 
-// The normalised value (0..1) for a port value; the port value is limited to the port's range first.
-// A not-a-number gives `previous`.
+// The normalised value (0..1) for a port value: limited to the port's range, then the table's inverse
+// mapping. A not-a-number gives `previous`.
 float toNormalised(const ControlPort& port, float portValue, float previous);
-// The port value that shows a normalised value: the unit mapping, or the switch position's scale point.
+// The port value that shows a normalised value: the table's mapping to the unit.
 float toPortValue(const ControlPort& port, float normalised);
 
 }  // namespace ferrox::lv2

@@ -7,7 +7,6 @@
 
 namespace ferrox::lv2 {
 
-inline constexpr const char* kVendor = "Mossgate Lab";
 inline constexpr const char* kUiUri = "urn:mossgate-lab:kt27-g-ui";
 inline constexpr const char* kVuLevelSymbol = "vu_level";
 inline constexpr const char* kPeakLevelSymbol = "peak_level";

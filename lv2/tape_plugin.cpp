@@ -4,33 +4,25 @@
 
 namespace ferrox::lv2 {
 
-namespace {
-constexpr const char* kEqualiserRoles[] = {"eq_curve",  "eq_rec_lo", "eq_rec_hi",
-                                           "eq_rep_lo", "eq_rep_hi", "anarchy"};
-constexpr const char* kHeadBumpRoles[] = {"hb_freq", "hb_strn", "hb_attn", "hb_on"};
-}  // namespace
-
 TapePlugin::TapePlugin(const EditionPorts& edition, double sampleRate, std::uint32_t hissSeed)
     : edition_(edition), sampleRate_(static_cast<float>(sampleRate)), processor_(hissSeed) {
     for (int i = 0; i < edition_.controlCount; ++i) {
-        const ControlPort& port = edition_.controls[i];
+        const ControlPort& port = edition_.controls[static_cast<std::size_t>(i)];
         values_[static_cast<std::size_t>(i)] = toNormalised(port, port.defaultValue, 0.0f);
         seen_[static_cast<std::size_t>(i)] = port.defaultValue;
     }
-    role_ = {indexOf("input"),     indexOf("output"),    indexOf("hiss_db"),   indexOf("hiss_on"),
-             indexOf("vu_path"),   indexOf("eq_curve"),  indexOf("eq_rec_lo"), indexOf("eq_rec_hi"),
-             indexOf("eq_rep_lo"), indexOf("eq_rep_hi"), indexOf("anarchy"),   indexOf("hb_freq"),
-             indexOf("hb_strn"),   indexOf("hb_attn"),   indexOf("hb_on")};
-    for (const char* role : kEqualiserRoles) equaliserMask_ |= 1u << indexOf(role);
-    for (const char* role : kHeadBumpRoles) headBumpMask_ |= 1u << indexOf(role);
-    meters_.setSampleRate(sampleRate);
-}
-
-int TapePlugin::indexOf(const char* symbol) const {
+    using Id = ParameterId;
+    role_ = {indexOf(Id::input),      indexOf(Id::output),        indexOf(Id::hissLevel),
+             indexOf(Id::hissOn),     indexOf(Id::vuPath),        indexOf(Id::eqCurve),
+             indexOf(Id::eqRecLo),    indexOf(Id::eqRecHi),       indexOf(Id::eqRepLo),
+             indexOf(Id::eqRepHi),    indexOf(Id::anarchy),       indexOf(Id::hbFreq),
+             indexOf(Id::hbStrength), indexOf(Id::hbAttenuation), indexOf(Id::hbOn)};
     for (int i = 0; i < edition_.controlCount; ++i) {
-        if (std::strcmp(edition_.controls[i].symbol, symbol) == 0) return i;
+        const ParameterGroup group = edition_.controls[static_cast<std::size_t>(i)].row->group;
+        if (group == ParameterGroup::equaliser) equaliserMask_ |= 1u << i;
+        if (group == ParameterGroup::headBump) headBumpMask_ |= 1u << i;
     }
-    return -1;
+    meters_.setSampleRate(sampleRate);
 }
 
 void TapePlugin::connect(std::uint32_t port, void* data) {
@@ -58,7 +50,7 @@ void TapePlugin::readControls(bool& equaliser, bool& headBump) {
         // Bitwise: a port that keeps a not-a-number is read once.
         if (std::memcmp(&x, &seen_[slot], sizeof x) == 0) continue;
         seen_[slot] = x;
-        const float value = toNormalised(edition_.controls[i], x, values_[slot]);
+        const float value = toNormalised(edition_.controls[slot], x, values_[slot]);
         if (value == values_[slot]) continue;
         values_[slot] = value;
         if ((equaliserMask_ >> i) & 1u) equaliser = true;

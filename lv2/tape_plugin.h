@@ -34,8 +34,8 @@ class TapePlugin {
     const TapeProcessor& processor() const { return processor_; }
 
   private:
-    // Parameter index of a role in this edition, or -1.
-    int indexOf(const char* symbol) const;
+    // The edition's index of a parameter, or -1 when it does not carry it.
+    int indexOf(ParameterId id) const { return parameterIndex(*edition_.edition, id); }
     float value(int index) const { return index >= 0 ? values_[static_cast<std::size_t>(index)] : 0.0f; }
     void readControls(bool& equaliser, bool& headBump);
 

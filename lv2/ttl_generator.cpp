@@ -58,8 +58,7 @@ void controlPort(std::ostream& out, unsigned index, const ControlPort& port) {
         << "        lv2:maximum " << number(port.maximum);
     if (port.unit != nullptr) out << " ;\n        units:unit units:" << port.unit;
     switch (port.kind) {
-        case PortKind::linear:
-        case PortKind::steppedGain:
+        case PortKind::continuous:
             break;
         case PortKind::toggle:
             out << " ;\n        lv2:portProperty lv2:toggled";
@@ -68,7 +67,7 @@ void controlPort(std::ostream& out, unsigned index, const ControlPort& port) {
             out << " ;\n        lv2:portProperty lv2:integer , lv2:enumeration ;\n        lv2:scalePoint ";
             for (int i = 0; i < port.pointCount; ++i) {
                 out << (i > 0 ? " , " : "") << "[ rdfs:label " << quoted(port.points[i].label)
-                    << " ; rdf:value " << number(port.points[i].value) << " ]";
+                    << " ; rdf:value " << number(port.points[i].unitValue) << " ]";
             }
             break;
     }
@@ -86,8 +85,8 @@ std::string pluginDescription(const EditionPorts& edition) {
     std::ostringstream out;
     out << kPrefixes << "<" << edition.uri << ">\n"
         << "    a lv2:Plugin , lv2:SimulatorPlugin , doap:Project ;\n"
-        << "    doap:name " << quoted(edition.name) << " ;\n"
-        << "    doap:maintainer [ foaf:name " << quoted(kVendor) << " ] ;\n"
+        << "    doap:name " << quoted(edition.name()) << " ;\n"
+        << "    doap:maintainer [ foaf:name " << quoted(ferrox::kVendorName) << " ] ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable ;\n";
     if (edition.meters) out << "    ui:ui <" << kUiUri << "> ;\n";
     out << "    lv2:port\n";
@@ -101,7 +100,7 @@ std::string pluginDescription(const EditionPorts& edition) {
     unsigned index = 4;
     for (int i = 0; i < edition.controlCount; ++i) {
         out << " ,\n";
-        controlPort(out, index++, edition.controls[i]);
+        controlPort(out, index++, edition.controls[static_cast<std::size_t>(i)]);
     }
     if (edition.meters) {
         out << " ,\n";

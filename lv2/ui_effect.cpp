@@ -8,14 +8,14 @@
 namespace ferrox::lv2 {
 
 namespace {
-constexpr int kVuRef = 10;
-constexpr int kVuHold = 11;
+constexpr int kVuRef = parameterIndex(kEditionWithEditor, ParameterId::vuRef);
+constexpr int kVuHold = parameterIndex(kEditionWithEditor, ParameterId::vuHold);
 }  // namespace
 
 UiEffect::UiEffect(const EditionPorts& ports, const UiHost& uiHost)
     : AudioEffectX(nullptr, 0, ports.controlCount), edition(ports), host(uiHost) {
     for (int i = 0; i < edition.controlCount; ++i) {
-        const ControlPort& port = edition.controls[i];
+        const ControlPort& port = edition.controls[static_cast<std::size_t>(i)];
         values[static_cast<std::size_t>(i)] = toNormalised(port, port.defaultValue, 0.0f);
     }
 }
@@ -30,7 +30,7 @@ void UiEffect::store(int index, float value) {
 
 void UiEffect::hostChanged(int control, float portValue) {
     if (!inRange(control)) return;
-    const ControlPort& port = edition.controls[control];
+    const ControlPort& port = edition.controls[static_cast<std::size_t>(control)];
     const float current = values[static_cast<std::size_t>(control)];
     // The host's echo of our own write keeps the value the control made, whose port value it is.
     if (toPortValue(port, current) == portValue) return;
@@ -42,7 +42,7 @@ void UiEffect::setParameter(VstInt32 index, float value) {
     const float limited = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     store(index, limited);
     if (host.write != nullptr) {
-        const float portValue = toPortValue(edition.controls[index], limited);
+        const float portValue = toPortValue(edition.controls[static_cast<std::size_t>(index)], limited);
         host.write(host.controller, kFirstControl + static_cast<std::uint32_t>(index), sizeof portValue, 0,
                    &portValue);
     }

@@ -1,5 +1,6 @@
-// The unit mappings of the control ports against the editor's controls: the values the switches and
-// the stepped gain knobs make, the gain fields' reading of a typed dB value, and the host's odd values.
+// The control ports' unit mappings as the LV2 edition uses them: switch positions as scale points,
+// whole dB on the gain ports as the processor's gain, and the round trip a UI makes (control value to
+// port value and back in the plug-in) giving the processor the very value the control holds.
 #include "lv2/control_ports.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <limits>
 
-#include "dsp/decibels.h"
 #include "editor/ferrox_tapedeck_gui.h"
 
 namespace {
@@ -17,81 +17,88 @@ using namespace ferrox::lv2;
 
 const ControlPort& port(const EditionPorts& edition, const char* symbol) {
     for (int i = 0; i < edition.controlCount; ++i) {
-        if (std::strcmp(edition.controls[i].symbol, symbol) == 0) return edition.controls[i];
+        if (std::strcmp(edition.controls[static_cast<std::size_t>(i)].symbol, symbol) == 0)
+            return edition.controls[static_cast<std::size_t>(i)];
     }
     ADD_FAILURE() << symbol;
     return edition.controls[0];
 }
 
+// What the processor takes from a normalised value: the unit value, as the table computes it.
+double processorUnit(const ControlPort& p, float value) { return ferrox::toUnit(*p.row, value); }
+
 // Every switch position of the editor is a scale point, both ways: position i of n makes i / (n - 1).
 TEST(ControlPorts, SwitchPositionsAreScalePoints) {
-    for (const char* symbol : {"eq_curve", "vu_ref", "vu_path", "hb_attn"}) {
+    for (const char* symbol : {"eq_curve", "vu_ref", "hb_attn"}) {
         const ControlPort& p = port(withEditorPorts(), symbol);
         SCOPED_TRACE(symbol);
+        ASSERT_EQ(p.kind, PortKind::enumeration);
         for (int i = 0; i < p.pointCount; ++i) {
             const float switchValue = static_cast<float>(i) / static_cast<float>(p.pointCount - 1);
-            EXPECT_EQ(toNormalised(p, p.points[i].value, -1.0f), switchValue);
-            EXPECT_EQ(toPortValue(p, switchValue), p.points[i].value);
+            EXPECT_EQ(toNormalised(p, p.points[i].unitValue, -1.0f), switchValue);
+            EXPECT_EQ(toPortValue(p, switchValue), p.points[i].unitValue);
         }
     }
     // The VST default of "VU Ref", 0.625, shows the switch's position 2: -18 dB.
     EXPECT_EQ(toPortValue(port(withEditorPorts(), "vu_ref"), 0.625f), -18.0f);
-    for (const char* symbol : {"vu_hold", "hiss_on", "hb_on", "anarchy"}) {
+    for (const char* symbol : {"vu_hold", "vu_path", "hiss_on", "hb_on", "anarchy"}) {
         const ControlPort& p = port(withEditorPorts(), symbol);
+        ASSERT_EQ(p.kind, PortKind::toggle) << symbol;
         EXPECT_EQ(toNormalised(p, 0.0f, -1.0f), 0.0f);
         EXPECT_EQ(toNormalised(p, 1.0f, -1.0f), 1.0f);
+        EXPECT_EQ(toPortValue(p, 0.0f), 0.0f);
         EXPECT_EQ(toPortValue(p, 1.0f), 1.0f);
     }
 }
 
-// The stepped gain knobs move in steps of 1/48 from 0.5, one per dB: a whole dB port value makes the
-// knob's own value, bit for bit, and the knob's value shows as that whole dB. A typed gain of a
-// whole dB gives the processor that gain too.
-TEST(ControlPorts, GainKnobGridIsExact) {
-    for (const char* symbol : {"input", "output"}) {
+// A whole dB on a gain port is what typing it into the editor's gain field stores, and the processor
+// applies exactly that gain.
+TEST(ControlPorts, WholeDecibelsAreExact) {
+    for (const char* symbol : {"input_gain", "output_gain"}) {
         const ControlPort& p = port(withEditorPorts(), symbol);
-        EXPECT_EQ(p.kind, PortKind::steppedGain);
-        EXPECT_EQ(p.span, 48.0f);
         for (int db = -24; db <= 24; ++db) {
-            const float knob = static_cast<float>(db) * (1.f / 48.f) + 0.5f;
-            EXPECT_EQ(toNormalised(p, static_cast<float>(db), -1.0f), knob) << symbol << " " << db;
-            EXPECT_EQ(toPortValue(p, knob), static_cast<float>(db)) << db;
             char typed[16];
             std::snprintf(typed, sizeof typed, "%d", db);
-            const float field = ferrox::FerroxTapedeckGUI::parseGainText(typed);
-            EXPECT_EQ(ferrox::mapToDb(field, 48.0f, 24.0f), db) << db;
-            EXPECT_NEAR(ferrox::mapToDb(toNormalised(p, toPortValue(p, field), -1.0f), 48.0f, 24.0f), db,
-                        1e-5);
+            const float value = toNormalised(p, static_cast<float>(db), -1.0f);
+            EXPECT_EQ(value, ferrox::FerroxTapedeckGUI::parseGainText(typed)) << db;
+            EXPECT_EQ(processorUnit(p, value), db) << symbol << " " << db;
         }
-        EXPECT_EQ(toNormalised(p, -24.0f, -1.0f), 0.0f);
-        EXPECT_EQ(toNormalised(p, 24.0f, -1.0f), 1.0f);
     }
-    for (const char* symbol : {"eq_rec_lo", "eq_rec_hi", "eq_rep_lo", "eq_rep_hi", "hiss_db"}) {
+    for (const char* symbol : {"eq_rec_lo", "eq_rec_hi", "eq_rep_lo", "eq_rep_hi", "hiss_level"}) {
         const ControlPort& p = port(withEditorPorts(), symbol);
-        for (float db = p.minimum; db <= p.maximum; db += 1.0f) {
-            EXPECT_EQ(ferrox::mapToDb(toNormalised(p, db, -1.0f), p.span, p.offset), db)
-                << symbol << " " << db;
-        }
+        for (float db = p.minimum; db <= p.maximum; db += 1.0f)
+            EXPECT_EQ(processorUnit(p, toNormalised(p, db, -1.0f)), db) << symbol << " " << db;
     }
 }
 
-// Off the grid a port value and back lands within the rounding of the mapping.
-TEST(ControlPorts, RoundTripsWithinTheMappingsRounding) {
+// A UI writes the unit value of its control's value; the plug-in maps it back. For the ports whose
+// unit is computed in single precision (gains, shelves, hiss) the processor then works with exactly
+// what the control's value gives it; the head-bump frequency, computed in double precision, comes
+// back within the resolution of a float port value (every 61st float of 0..1: a few million values
+// over the whole exponent range).
+TEST(ControlPorts, ControlToPortAndBackKeepsWhatTheProcessorUses) {
     for (int i = 0; i < withEditorPorts().controlCount; ++i) {
-        const ControlPort& p = withEditorPorts().controls[i];
-        if (p.kind != PortKind::linear && p.kind != PortKind::steppedGain) continue;
-        for (int k = 0; k <= 1000; ++k) {
-            const float value = static_cast<float>(k) / 1000.0f;
-            const float back = toNormalised(p, toPortValue(p, value), -1.0f);
-            EXPECT_NEAR(back, value, 2e-7f) << p.symbol << " " << value;
+        const ControlPort& p = withEditorPorts().controls[static_cast<std::size_t>(i)];
+        if (p.kind != PortKind::continuous) continue;
+        const bool single = p.row->mapping.form == ferrox::MappingForm::singleLinear;
+        long differ = 0;
+        for (std::uint32_t bits = 0; bits <= 0x3f800000u; bits += 61) {
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            const float portValue = toPortValue(p, value);
+            const double back = processorUnit(p, toNormalised(p, portValue, -1.0f));
+            const double exact = processorUnit(p, value);
+            const double resolution = std::nextafter(std::fabs(portValue), HUGE_VALF) - std::fabs(portValue);
+            differ += single ? back != exact : std::fabs(back - exact) > resolution;
         }
+        EXPECT_EQ(differ, 0) << p.symbol;
     }
 }
 
 // What a host may send: values beyond the range are limited, a not-a-number keeps the previous
 // value, an enumeration between two points takes the nearer.
 TEST(ControlPorts, OddHostValues) {
-    const ControlPort& input = port(withEditorPorts(), "input");
+    const ControlPort& input = port(withEditorPorts(), "input_gain");
     EXPECT_EQ(toNormalised(input, 100.0f, 0.3f), 1.0f);
     EXPECT_EQ(toNormalised(input, -std::numeric_limits<float>::infinity(), 0.3f), 0.0f);
     EXPECT_EQ(toNormalised(input, std::numeric_limits<float>::quiet_NaN(), 0.3f), 0.3f);

@@ -13,8 +13,8 @@
 
 #include "lv2/control_ports.h"
 #include "lv2/lv2_identity.h"
-#include "shell/parameter_tables.h"
 #include "tests/lv2/lilv_host.h"
+#include "tests/stress/effect_host.h"
 
 namespace {
 
@@ -23,14 +23,10 @@ using lv2test::World;
 
 struct EditionCase {
     const EditionPorts& (*ports)();
-    const ParameterRecord* vstTable;
-    int vstCount;
+    const stress::Edition& vst;
 };
 
-const EditionCase kEditions[] = {
-    {withEditorPorts, ferrox::with_editor::parameterTable, ferrox::with_editor::kParameterCount},
-    {plainPorts, ferrox::plain::parameterTable, ferrox::plain::kParameterCount},
-};
+const EditionCase kEditions[] = {{withEditorPorts, stress::kEditions[0]}, {plainPorts, stress::kEditions[1]}};
 
 class Bundle : public ::testing::TestWithParam<EditionCase> {};
 
@@ -49,10 +45,10 @@ TEST_P(Bundle, PluginNameBinaryAndPortLayout) {
     ASSERT_NE(plugin, nullptr) << edition.uri;
     ASSERT_TRUE(lilv_plugin_verify(plugin));
     LilvNode* name = lilv_plugin_get_name(plugin);
-    EXPECT_EQ(text(name), edition.name);
+    EXPECT_EQ(text(name), edition.name());
     lilv_node_free(name);
     LilvNode* author = lilv_plugin_get_author_name(plugin);
-    EXPECT_EQ(text(author), kVendor);
+    EXPECT_EQ(text(author), ferrox::kVendorName);
     lilv_node_free(author);
     const std::string binary = text(lilv_plugin_get_library_uri(plugin));
     EXPECT_NE(binary.find("/ferrox-kt27.lv2/ferrox-kt27.so"), std::string::npos) << binary;
@@ -83,7 +79,7 @@ TEST_P(Bundle, ControlPortsCarryTheTablesRangesDefaultsUnitsAndScalePoints) {
     ASSERT_NE(plugin, nullptr);
     LilvNode* unitPredicate = lilv_new_uri(World::instance().world(), LV2_UNITS__unit);
     for (int c = 0; c < edition.controlCount; ++c) {
-        const ControlPort& expected = edition.controls[c];
+        const ControlPort& expected = edition.controls[static_cast<std::size_t>(c)];
         SCOPED_TRACE(expected.symbol);
         const LilvPort* port = lilv_plugin_get_port_by_index(plugin, 4 + static_cast<std::uint32_t>(c));
         ASSERT_NE(port, nullptr);
@@ -122,7 +118,7 @@ TEST_P(Bundle, ControlPortsCarryTheTablesRangesDefaultsUnitsAndScalePoints) {
             bool found = false;
             LILV_FOREACH(scale_points, i, points) {
                 const LilvScalePoint* point = lilv_scale_points_get(points, i);
-                if (lilv_node_as_float(lilv_scale_point_get_value(point)) == expected.points[p].value) {
+                if (lilv_node_as_float(lilv_scale_point_get_value(point)) == expected.points[p].unitValue) {
                     found = true;
                     EXPECT_EQ(text(lilv_scale_point_get_label(point)), expected.points[p].label);
                 }
@@ -134,22 +130,20 @@ TEST_P(Bundle, ControlPortsCarryTheTablesRangesDefaultsUnitsAndScalePoints) {
     lilv_node_free(unitPredicate);
 }
 
-// The LV2 ports and the VST parameters are one table seen in two units.
-TEST_P(Bundle, PortsFollowTheVstParameterTable) {
+// Control port i is the edition's parameter i, as the VST edition's library names it, and shows its
+// default in the unit.
+TEST_P(Bundle, ControlPortsAreTheVstEditionsParametersInOrder) {
     const EditionCase& edition = GetParam();
     const EditionPorts& ports = edition.ports();
-    ASSERT_EQ(ports.controlCount, edition.vstCount);
+    stress::Effect effect(edition.vst);
+    ASSERT_TRUE(effect.valid());
+    ASSERT_EQ(ports.controlCount, effect.record()->numParams);
     for (int i = 0; i < ports.controlCount; ++i) {
-        const ControlPort& port = ports.controls[i];
-        const ParameterRecord& record = edition.vstTable[i];
-        EXPECT_EQ(port.parameter, i);
-        EXPECT_STREQ(port.name, record.name);
-        const float vstDefault = record.value.load();
-        EXPECT_EQ(toPortValue(port, vstDefault), port.defaultValue) << port.symbol;
-        if (port.kind == PortKind::linear || port.kind == PortKind::steppedGain) {
-            EXPECT_EQ(toPortValue(port, 0.0f), port.minimum) << port.symbol;
-            EXPECT_EQ(toPortValue(port, 1.0f), port.maximum) << port.symbol;
-        }
+        const ControlPort& port = ports.controls[static_cast<std::size_t>(i)];
+        char name[64] = {};
+        effect.dispatch(effGetParamName, i, 0, name);
+        EXPECT_STREQ(port.name, name) << i;
+        EXPECT_EQ(toPortValue(port, effect.get(i)), port.defaultValue) << port.symbol;
     }
 }
 

@@ -34,7 +34,8 @@ const EditionUnderTest kEditions[] = {{withEditorPorts, stress::kEditions[0]},
 
 const ControlPort* find(const EditionPorts& edition, const char* symbol) {
     for (int i = 0; i < edition.controlCount; ++i) {
-        if (std::strcmp(edition.controls[i].symbol, symbol) == 0) return &edition.controls[i];
+        if (std::strcmp(edition.controls[static_cast<std::size_t>(i)].symbol, symbol) == 0)
+            return &edition.controls[static_cast<std::size_t>(i)];
     }
     return nullptr;
 }
@@ -171,16 +172,20 @@ const Case kCases[] = {
     {"aes", with(kEqGains, {{"eq_curve", 2.0f}})},
     {"iec_anarchy", with(kEqGains, {{"eq_curve", 1.0f}, {"anarchy", 1.0f}})},
     {"aes_anarchy", with(kEqGains, {{"eq_curve", 2.0f}, {"anarchy", 1.0f}})},
-    {"attenuation_0", {{"hb_attn", 0.0f}, {"hb_strn", 10.0f}}},
+    {"attenuation_0", {{"hb_attn", 0.0f}, {"hb_strength", 1.0f}}},
     {"attenuation_1", {{"hb_attn", 1.0f}, {"hb_freq", 105.0f}}},
     {"head_bump_off", {{"hb_on", 0.0f}}},
     {"hiss_off", {{"hiss_on", 0.0f}}},
     {"meter_on_input_hold_ref", {{"vu_path", 0.0f}, {"vu_hold", 1.0f}, {"vu_ref", -12.0f}}},
-    {"gains_low", {{"input", -24.0f}, {"output", 24.0f}}},
-    {"gains_high", {{"input", 24.0f}, {"output", -24.0f}}},
-    {"gains_grid", {{"input", 7.0f}, {"output", -13.0f}, {"hiss_db", -36.0f}}},
+    {"gains_low", {{"input_gain", -24.0f}, {"output_gain", 24.0f}}},
+    {"gains_high", {{"input_gain", 24.0f}, {"output_gain", -24.0f}}},
+    {"gains_grid", {{"input_gain", 7.0f}, {"output_gain", -13.0f}, {"hiss_level", -36.0f}}},
     {"off_grid",
-     {{"input", 3.3f}, {"hb_freq", 71.7f}, {"hb_strn", 2.71f}, {"hiss_db", -50.5f}, {"eq_rec_hi", 1.9f}}},
+     {{"input_gain", 3.3f},
+      {"hb_freq", 71.7f},
+      {"hb_strength", 0.271f},
+      {"hiss_level", -50.5f},
+      {"eq_rec_hi", 1.9f}}},
 };
 
 class Renders : public ::testing::TestWithParam<EditionUnderTest> {};
@@ -195,7 +200,8 @@ TEST_P(Renders, EqualTheVstEditionForEachSetting) {
 }
 
 TEST_P(Renders, EqualTheVstEditionForBlockSizesAndRates) {
-    const Settings settings = with(kEqGains, {{"eq_curve", 0.0f}, {"input", 9.0f}, {"hb_strn", 5.0f}});
+    const Settings settings =
+        with(kEqGains, {{"eq_curve", 0.0f}, {"input_gain", 9.0f}, {"hb_strength", 0.5f}});
     for (const double rate : {44100.0, 48000.0, 96000.0}) {
         for (const std::uint32_t block : {1u, 37u, 512u, 4096u}) {
             SCOPED_TRACE(std::to_string(rate) + " Hz, blocks of " + std::to_string(block));
@@ -219,13 +225,13 @@ TEST_P(Renders, EqualTheVstEditionWithPortChangesBetweenRuns) {
         render.frames = 24000;
         render.changes = {
             {0, kEqGains},
-            {3, {{"eq_curve", 0.0f}, {"input", 12.0f}}},
+            {3, {{"eq_curve", 0.0f}, {"input_gain", 12.0f}}},
             {5, {{"hb_on", 0.0f}}},
             {6, {{"hb_freq", 90.0f}}},
             {8, {{"hb_on", 1.0f}, {"hiss_on", 0.0f}}},
-            {10, {{"eq_curve", 2.0f}, {"anarchy", 1.0f}, {"output", -6.0f}}},
-            {11, {{"hb_attn", 0.0f}, {"hb_strn", 10.0f}, {"eq_rep_hi", 14.0f}}},
-            {12, {{"input", 7.25f}, {"hiss_on", 1.0f}, {"hiss_db", -40.0f}}},
+            {10, {{"eq_curve", 2.0f}, {"anarchy", 1.0f}, {"output_gain", -6.0f}}},
+            {11, {{"hb_attn", 0.0f}, {"hb_strength", 1.0f}, {"eq_rep_hi", 14.0f}}},
+            {12, {{"input_gain", 7.25f}, {"hiss_on", 1.0f}, {"hiss_level", -40.0f}}},
         };
         expectSameBits(GetParam(), render);
     }

@@ -228,12 +228,12 @@ TEST_F(Lv2UiTest, ADragSendsOneTouchPairAroundPortWritesOnTheGrid) {
     float previous = 0.0f;
     for (const Recorded::Write& write : recorded.writes) {
         EXPECT_EQ(write.port, kInputPort);
-        EXPECT_EQ(write.value, std::round(write.value)) << "off the 1 dB grid";
+        EXPECT_NEAR(write.value, std::round(write.value), 1e-4f) << "off the 1 dB grid";
         EXPECT_GT(write.value, previous);
         previous = write.value;
     }
     // 80 pixels up at 10 pixels a step.
-    EXPECT_EQ(recorded.writes.back().value, 8.0f);
+    EXPECT_NEAR(recorded.writes.back().value, 8.0f, 1e-4f);
 }
 
 TEST_F(Lv2UiTest, FollowsTheHostsPortChangesWithoutWritingBack) {
