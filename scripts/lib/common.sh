@@ -3,7 +3,7 @@
 
 FERROX_BUILD_PACKAGES=(
   cmake g++ make pkg-config git
-  libsndfile1-dev libstb-dev libx11-dev libxtst-dev
+  libsndfile1-dev libsoxr-dev libstb-dev libx11-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   lv2-dev sordi liblilv-dev
 )
@@ -40,6 +40,12 @@ ferrox_install_packages() {
     -o DPkg::Lock::Timeout=900 $missing
 }
 
+# ferrox_jobs: how many compilers and tests run at once; FERROX_JOBS (a whole number >= 1) bounds it,
+# else one per core.
 ferrox_jobs() {
-  nproc 2>/dev/null || echo 2
+  case ${FERROX_JOBS:-} in
+    '' ) nproc 2>/dev/null || echo 2 ;;
+    *[!0-9]* | 0 ) echo "FERROX_JOBS must be a whole number of at least 1, not '$FERROX_JOBS'" >&2; return 1 ;;
+    * ) echo "$FERROX_JOBS" ;;
+  esac
 }

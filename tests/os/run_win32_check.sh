@@ -10,7 +10,7 @@ for tool in x86_64-w64-mingw32-g++-posix wine; do
 done
 cmake -S "$here/win32_check" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw64.cmake" \
   -DCMAKE_BUILD_TYPE=Release >"$build.configure.log" 2>&1 &&
-  cmake --build "$build" -j 4 >"$build.build.log" 2>&1 ||
+  cmake --build "$build" -j "${FERROX_JOBS:-4}" >"$build.build.log" 2>&1 ||
   { echo "FAIL build (see $build.*.log)"; tail -n 20 "$build.build.log" 2>/dev/null; exit 1; }
 
 export WINEPREFIX=$build/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64

@@ -5,7 +5,7 @@ set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
 build=${FERROX_BUILD_ROOT:-$root/build}/rtsan
-jobs=${FERROX_JOBS:-$(nproc)}
+jobs=${FERROX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 clang=${FERROX_RTSAN_CLANG:-clang-19}
 mkdir -p "$build"
 

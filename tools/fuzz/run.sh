@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 root=$(pwd)
 runs=${1:-200000}
 build=${FERROX_BUILD_ROOT:-$root/build}/fuzz
-jobs=${FERROX_JOBS:-$(nproc)}
+jobs=${FERROX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 clang=${FERROX_FUZZ_CLANG:-clang-14}
 passed=0
 failed=0
