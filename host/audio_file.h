@@ -37,11 +37,10 @@ class AudioReader {
 
 class AudioWriter {
   public:
-    // Writes the file at `path`, naming it `shownName` in errors (the user's name for a temporary
-    // file). Throws HostError if the file cannot be created in that format. Integer encodings clip
-    // samples beyond full scale instead of wrapping.
-    AudioWriter(const std::string& path, const std::string& shownName, int format, int channels,
-                int sampleRate);
+    // Writes into the open file `descriptor` (which stays open), naming it `shownName` in errors (the
+    // user's name for a temporary file). Throws HostError if the file cannot be written in that
+    // format. Integer encodings clip samples beyond full scale instead of wrapping.
+    AudioWriter(int descriptor, const std::string& shownName, int format, int channels, int sampleRate);
     ~AudioWriter();
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;
@@ -55,13 +54,5 @@ class AudioWriter {
     std::string path_;
     SNDFILE* file_ = nullptr;
 };
-
-// The format of the rendered file: the input's, except that an output name ending in .wav, .flac,
-// .aif or .aiff picks that container; the input's encoding is kept when the container can hold it,
-// otherwise 32-bit float (WAV, AIFF) or 24-bit PCM (FLAC).
-int outputFormat(int inputFormat, const std::string& outputPath, int channels, int sampleRate);
-
-// "WAV 32-bit float", "FLAC 24-bit PCM", ...
-std::string describeFormat(int format);
 
 }  // namespace ferrox

@@ -1,5 +1,7 @@
 #include "host/binary_file.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,13 +41,15 @@ std::vector<unsigned char> readBinaryFile(const std::string& path, std::size_t m
     return data;
 }
 
-void writeBinaryFile(const std::string& path, const void* data, std::size_t size) {
-    errno = 0;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw HostError("cannot write " + path + ": " + reason());
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) throw HostError("cannot write " + path + ": " + reason());
+void writeBinaryFile(int descriptor, const std::string& shownName, const void* data, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t written = write(descriptor, bytes, size);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw HostError("cannot write " + shownName + ": " + reason());
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
 }
 
 }  // namespace ferrox

@@ -10,7 +10,7 @@ namespace ferrox {
 // Throws HostError if the file cannot be read or is larger than maxBytes.
 std::vector<unsigned char> readBinaryFile(const std::string& path, std::size_t maxBytes);
 
-// Throws HostError if the file cannot be written completely.
-void writeBinaryFile(const std::string& path, const void* data, std::size_t size);
+// Writes all of `data` to the open file `descriptor`; throws HostError naming `shownName` if it cannot.
+void writeBinaryFile(int descriptor, const std::string& shownName, const void* data, std::size_t size);
 
 }  // namespace ferrox

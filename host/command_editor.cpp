@@ -1,15 +1,18 @@
-// ferrox-host editor PLUGIN [--screenshot FILE.png] [--seconds S] [--set NAME=VALUE]...: the plug-in's
-// editor in a top-level window of the host's own, as a child of it. An audio thread feeds the effect
-// a test tone in real time (with bursts above full scale, so meters move and clip indicators light)
+// ferrox-host editor PLUGIN [--screenshot FILE.png|FILE.jpg] [--seconds S] [--set NAME=VALUE]...: the
+// plug-in's editor in a top-level window of the host's own, as a child of it. An audio thread feeds the
+// effect a test tone in real time (with bursts above full scale, so meters move and clip indicators light)
 // while the window thread calls the editor's idle about 30 times a second. With --seconds the window
 // closes by itself after that time (else when the user closes it); --screenshot saves the window's
-// pixels as PNG at the end (after 2 seconds unless --seconds says otherwise). A parameter named
-// "VU Hold" is switched on unless --set names it, so a hold needle shows too.
+// pixels as PNG or JPEG (by its extension) at the end (after 2 seconds unless --seconds says otherwise). A
+// parameter named "VU Hold" is switched on unless --set names it, so a hold needle shows too.
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,7 +26,7 @@
 #include "host/plugin.h"
 #include "host/process_buffers.h"
 
-// The PNG writer of libstb-dev, header-only (the Windows builds see a copy of just this header).
+// The PNG and JPEG writer of libstb-dev, header-only (the Windows builds see a copy of just this header).
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
@@ -118,9 +121,31 @@ void editorSize(Plugin& plugin, int& width, int& height) {
                         std::to_string(height));
 }
 
-void savePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb) {
-    if (stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3) == 0)
-        throw HostError("cannot write " + path);
+enum class ImageFormat { png, jpeg };
+
+// The screenshot's format by its extension, and a folder to write it in, checked before the window opens.
+ImageFormat screenshotFormat(const std::string& path) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext != ".png" && ext != ".jpg" && ext != ".jpeg") {
+        throw HostError("cannot write " + path + ": a screenshot is PNG (.png) or JPEG (.jpg, .jpeg)");
+    }
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        throw HostError("cannot write " + path + ": no folder " + folder.string());
+    }
+    return ext == ".png" ? ImageFormat::png : ImageFormat::jpeg;
+}
+
+void saveImage(const std::string& path, ImageFormat format, int width, int height,
+               const std::vector<unsigned char>& rgb) {
+    constexpr int kJpegQuality = 95;
+    const int written = format == ImageFormat::png
+                            ? stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)
+                            : stbi_write_jpg(path.c_str(), width, height, 3, rgb.data(), kJpegQuality);
+    if (written == 0) throw HostError("cannot write " + path);
 }
 
 // Opens the editor in the window for the run, and closes it on every way out.
@@ -139,6 +164,7 @@ class OpenEditor {
 };
 
 int showEditor(const EditorOptions& o) {
+    if (!o.screenshot.empty()) screenshotFormat(o.screenshot);
     Plugin plugin(o.plugin);
     checkCanProcess(plugin, false);
     int width = 0, height = 0;
@@ -172,7 +198,7 @@ int showEditor(const EditorOptions& o) {
     }
     plugin.dispatch(effMainsChanged, 0, 0);
     if (!o.screenshot.empty()) {
-        savePng(o.screenshot, width, height, shot);
+        saveImage(o.screenshot, screenshotFormat(o.screenshot), width, height, shot);
         std::printf("screenshot %s (%d x %d)\n", o.screenshot.c_str(), width, height);
     }
     return 0;

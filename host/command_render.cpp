@@ -1,116 +1,232 @@
-// ferrox-host render PLUGIN IN OUT: an audio file through the effect, block by block, at the file's
-// sample rate. OUT is written beside itself under a temporary name and renamed when complete, so a
-// failed render leaves no half-written file and never touches IN.
+// ferrox-host render PLUGIN IN... OUT: audio files through the effect, block by block. Every input is
+// read, and every output checked and opened under a temporary name, before the first render starts;
+// an output replaces its file only when complete, so a failed or interrupted render leaves what was
+// there, and never touches an input.
+#include <unistd.h>
+
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "host/arguments.h"
 #include "host/audio_file.h"
+#include "host/audio_format.h"
 #include "host/binary_file.h"
 #include "host/commands.h"
 #include "host/console.h"
+#include "host/container_check.h"
 #include "host/host_error.h"
-#include "host/levels.h"
 #include "host/numbers.h"
+#include "host/output_file.h"
 #include "host/parameter_settings.h"
 #include "host/plugin.h"
 #include "host/process_buffers.h"
-#include "host/progress_bar.h"
+#include "host/render_stream.h"
 
 namespace ferrox {
 
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr std::size_t kMaxChunkBytes = 64 * 1024 * 1024;
 
 struct RenderOptions {
-    std::string pluginPath, inputPath, outputPath;
+    std::string pluginPath;
+    std::vector<std::string> inputs;
+    std::string output;  // a file, or a folder that receives each input's name
+    bool intoFolder = false;
     std::vector<std::string> settings;
     std::string chunkIn, chunkOut;
     int block = 512;
     bool doublePrecision = false;
+    double tailSeconds = 0.0;
+    int rate = 0;  // 0: each file's own
+    bool acceptTruncated = false;
 };
 
-// Removes the temporary output unless the render got as far as renaming it.
-class TemporaryFile {
-  public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-    ~TemporaryFile() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    void moveTo(const std::string& destination) {
-        std::error_code ec;
-        std::filesystem::rename(path_, destination, ec);
-        if (ec) throw HostError("cannot write " + destination + ": " + ec.message());
-        path_.clear();
-    }
-
-  private:
-    std::string path_;
+// One input and the output made of it, both open before any render starts.
+struct Job {
+    std::string inputPath, outputPath;
+    std::unique_ptr<AudioReader> reader;
+    int format = 0;
+    std::unique_ptr<OutputFile> output;
+    std::unique_ptr<AudioWriter> writer;
 };
 
-struct Levels {
-    LevelMeter input, output;
-    std::uint64_t frames = 0;
-    std::uint64_t beyondFullScale = 0;  // output samples an integer encoding has to clip
-};
-
-template <typename Sample>
-Levels stream(Plugin& plugin, AudioReader& reader, AudioWriter& writer, int block) {
-    const int channels = reader.channels();
-    ProcessBuffers<Sample> buffers(plugin.effect(), block);
-    std::vector<Sample> in(static_cast<std::size_t>(block) * static_cast<std::size_t>(channels));
-    std::vector<Sample> out(in.size());
-    Levels levels;
-    ProgressBar progress(reader.frames());
-    for (;;) {
-        const int frames = static_cast<int>(reader.read(in.data(), block));
-        if (frames <= 0) break;
-        const std::size_t samples = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
-        for (std::size_t i = 0; i < samples; ++i) levels.input.add(static_cast<double>(in[i]));
-        buffers.loadInterleaved(in.data(), channels, frames);
-        buffers.clearOutputs(frames);
-        processBlock(plugin.effect(), buffers, frames);
-        buffers.storeInterleaved(out.data(), channels, frames);
-        for (std::size_t i = 0; i < samples; ++i) {
-            const double sample = static_cast<double>(out[i]);
-            levels.output.add(sample);
-            if (sample > 1.0 || sample < -1.0) ++levels.beyondFullScale;
-        }
-        writer.write(out.data(), frames);
-        levels.frames += static_cast<std::uint64_t>(frames);
-        progress.update(levels.frames);
-    }
-    progress.finish();
-    return levels;
+bool isFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
 }
 
 void refuseOverwrite(const std::string& input, const std::string& target, const std::string& what) {
     if (target == input || sameFile(input, target)) {
-        throw HostError(what + " " + target + " is the input file; refusing to overwrite it");
+        throw HostError(what + " " + target + " is the input file " + input + "; refusing to overwrite it");
     }
 }
 
 RenderOptions parse(int argc, char** argv) {
-    Arguments args(argc, argv, {"set", "chunk", "save-chunk", "block"}, {"double"});
-    args.expectPositional(3, "PLUGIN IN OUT");
+    Arguments args(argc, argv, {"set", "chunk", "save-chunk", "block", "tail", "rate"},
+                   {"double", "accept-truncated"});
+    const std::vector<std::string>& positional = args.positional();
+    if (positional.size() < 3) args.expectPositional(3, "PLUGIN IN OUT");
     RenderOptions o;
-    o.pluginPath = args.positional()[0];
-    o.inputPath = args.positional()[1];
-    o.outputPath = args.positional()[2];
+    o.pluginPath = positional.front();
+    o.inputs.assign(positional.begin() + 1, positional.end() - 1);
+    o.output = positional.back();
+    o.intoFolder = isFolder(o.output);
+    if (o.inputs.size() > 1 && !o.intoFolder) {
+        throw UsageError("with several inputs the last argument must be an existing folder, not " + o.output);
+    }
     o.settings = args.values("set");
     o.chunkIn = args.value("chunk");
     o.chunkOut = args.value("save-chunk");
     if (args.has("chunk") && o.chunkIn.empty()) throw UsageError("--chunk needs a file name");
     if (args.has("save-chunk") && o.chunkOut.empty()) throw UsageError("--save-chunk needs a file name");
+    if (!o.chunkOut.empty() && o.inputs.size() > 1) throw UsageError("--save-chunk takes a single input");
     o.block = static_cast<int>(parseInteger(args.value("block", "512"), 1, 65536, "--block"));
     o.doublePrecision = args.has("double");
+    o.tailSeconds = parseNumber(args.value("tail", "0"), 0.0, 3600.0, "--tail");
+    if (args.has("rate"))
+        o.rate = static_cast<int>(parseInteger(args.value("rate"), 1000, 1536000, "--rate"));
+    o.acceptTruncated = args.has("accept-truncated");
     return o;
+}
+
+std::unique_ptr<AudioReader> openInput(const std::string& path, bool acceptTruncated) {
+    auto reader = std::make_unique<AudioReader>(path);
+    if (reader->channels() < 1 || reader->channels() > 2) {
+        throw HostError(path + " has " + std::to_string(reader->channels()) +
+                        " channels; only mono and stereo files can be rendered");
+    }
+    if (reader->sampleRate() <= 0) throw HostError(path + " has no valid sample rate");
+    if (!acceptTruncated) {
+        const std::string problem = containerProblem(path);
+        if (!problem.empty()) {
+            throw HostError(path + " is damaged or cut short: " + problem +
+                            " (--accept-truncated renders what it holds)");
+        }
+    }
+    return reader;
+}
+
+std::vector<Job> prepareJobs(const RenderOptions& o) {
+    std::vector<Job> jobs;
+    std::set<std::string> outputs;
+    for (const std::string& input : o.inputs) {
+        Job job;
+        job.inputPath = input;
+        job.outputPath = o.intoFolder ? (fs::path(o.output) / fs::path(input).filename()).string() : o.output;
+        for (const std::string& other : o.inputs) refuseOverwrite(other, job.outputPath, "output");
+        if (!o.chunkOut.empty()) refuseOverwrite(input, o.chunkOut, "chunk file");
+        if (!outputs.insert(fs::weakly_canonical(job.outputPath).string()).second) {
+            throw HostError("two inputs would be written to " + job.outputPath);
+        }
+        job.reader = openInput(input, o.acceptTruncated);
+        job.format = outputFormat(job.reader->format(), job.outputPath, job.reader->channels(),
+                                  job.reader->sampleRate());
+        jobs.push_back(std::move(job));
+    }
+    if (!o.chunkOut.empty()) {
+        for (const Job& job : jobs) {
+            if (o.chunkOut == job.outputPath || sameFile(o.chunkOut, job.outputPath) ||
+                fs::weakly_canonical(o.chunkOut) == fs::weakly_canonical(job.outputPath)) {
+                throw HostError("the chunk file and the output file are the same: " + o.chunkOut);
+            }
+        }
+    }
+    for (Job& job : jobs) {
+        job.output = std::make_unique<OutputFile>(job.outputPath);
+        job.writer = std::make_unique<AudioWriter>(job.output->descriptor(), job.outputPath, job.format,
+                                                   job.reader->channels(), job.reader->sampleRate());
+    }
+    return jobs;
+}
+
+// The state file for --chunk; refused unless it has the size of the effect's own chunk.
+std::vector<unsigned char> readChunk(Plugin& plugin, const std::string& path) {
+    std::vector<unsigned char> chunk = readBinaryFile(path, kMaxChunkBytes);
+    void* data = nullptr;
+    const VstIntPtr size = plugin.dispatch(effGetChunk, 0, 0, &data);
+    if (size > 0 && static_cast<std::size_t>(size) != chunk.size()) {
+        throw HostError(path + " has " + std::to_string(chunk.size()) + " bytes, but the state chunk of " +
+                        plugin.path() + " has " + std::to_string(size));
+    }
+    return chunk;
+}
+
+void saveChunk(Plugin& plugin, OutputFile& file) {
+    void* data = nullptr;
+    const VstIntPtr size = plugin.dispatch(effGetChunk, 0, 0, &data);
+    if (size <= 0 || data == nullptr) throw HostError(plugin.path() + ": the effect gave no state chunk");
+    if (static_cast<std::size_t>(size) > kMaxChunkBytes) {
+        throw HostError(plugin.path() + ": the effect's state chunk is implausibly large");
+    }
+    writeBinaryFile(file.descriptor(), file.path(), data, static_cast<std::size_t>(size));
+}
+
+void printSummary(const Job& job, const RenderOptions& o, const StreamResult& result) {
+    const AudioReader& reader = *job.reader;
+    std::string processing = std::to_string(reader.sampleRate()) + " Hz";
+    if (o.rate != 0 && o.rate != reader.sampleRate())
+        processing += ", processed at " + std::to_string(o.rate) + " Hz";
+    std::printf("rendered  %llu frames, %d channel%s at %s, block %d, %s processing\n",
+                static_cast<unsigned long long>(result.framesWritten), reader.channels(),
+                reader.channels() == 1 ? "" : "s", processing.c_str(), o.block,
+                o.doublePrecision ? "64-bit" : "32-bit");
+    if (result.framesWritten > result.framesRead) {
+        std::printf("tail      %llu frames of silence after the input's %llu\n",
+                    static_cast<unsigned long long>(result.framesWritten - result.framesRead),
+                    static_cast<unsigned long long>(result.framesRead));
+    }
+    std::printf("wrote     %s (%s)\n", job.outputPath.c_str(), describeFormat(job.format).c_str());
+    std::printf("input     %s\n", result.input.describe().c_str());
+    std::printf("output    %s\n", result.output.describe().c_str());
+    if (result.beyondFullScale > 0 && encodingClips(job.format)) {
+        std::printf("clipped   %llu samples beyond full scale (the output encoding is integer)\n",
+                    static_cast<unsigned long long>(result.beyondFullScale));
+    }
+}
+
+StreamResult render(Plugin& plugin, Job& job, const RenderOptions& o, const std::vector<unsigned char>& chunk,
+                    const std::vector<ParameterSetting>& settings) {
+    AudioReader& reader = *job.reader;
+    const int rate = o.rate != 0 ? o.rate : reader.sampleRate();
+    // The order a host follows when it loads a project: rate and block size, the saved state, the
+    // user's changes, then resume.
+    plugin.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
+    plugin.dispatch(effSetBlockSize, 0, o.block);
+    VstSpeakerArrangement arrangement{};
+    arrangement.type = reader.channels() == 1 ? kSpeakerArrMono : kSpeakerArrStereo;
+    arrangement.numChannels = reader.channels();
+    plugin.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&arrangement), &arrangement);
+    if (!chunk.empty()) {
+        std::vector<unsigned char> copy = chunk;  // the effect may keep or change what it is given
+        plugin.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data());
+    }
+    applySettings(plugin, settings);
+    plugin.dispatch(effMainsChanged, 0, 1);
+
+    StreamSettings stream;
+    stream.block = o.block;
+    stream.tailFrames = static_cast<std::uint64_t>(std::llround(o.tailSeconds * reader.sampleRate()));
+    stream.processingRate = o.rate;
+    const StreamResult result = o.doublePrecision
+                                    ? ferrox::stream<double>(plugin, reader, *job.writer, stream)
+                                    : ferrox::stream<float>(plugin, reader, *job.writer, stream);
+    plugin.dispatch(effMainsChanged, 0, 0);
+    if (reader.frames() > result.framesRead && !o.acceptTruncated) {
+        throw HostError(job.inputPath + " ends after " + std::to_string(result.framesRead) + " of the " +
+                        std::to_string(reader.frames()) +
+                        " frames its header announces (--accept-truncated renders what it holds)");
+    }
+    job.writer->close();
+    return result;
 }
 
 }  // namespace
@@ -118,73 +234,30 @@ RenderOptions parse(int argc, char** argv) {
 int runRender(int argc, char** argv) {
     const RenderOptions o = parse(argc, argv);
 
-    AudioReader reader(o.inputPath);
-    if (reader.channels() < 1 || reader.channels() > 2) {
-        throw HostError(o.inputPath + " has " + std::to_string(reader.channels()) +
-                        " channels; only mono and stereo files can be rendered");
-    }
-    if (reader.sampleRate() <= 0) throw HostError(o.inputPath + " has no valid sample rate");
-    refuseOverwrite(o.inputPath, o.outputPath, "output");
-    if (!o.chunkOut.empty()) refuseOverwrite(o.inputPath, o.chunkOut, "chunk file");
-    if (!o.chunkOut.empty() && (o.chunkOut == o.outputPath || sameFile(o.chunkOut, o.outputPath))) {
-        throw HostError("the chunk file and the output file are the same: " + o.chunkOut);
-    }
-
-    Plugin plugin(o.pluginPath);
-    checkCanProcess(plugin, o.doublePrecision);
-    const std::vector<ParameterSetting> settings = resolveSettings(plugin, o.settings);
-    std::vector<unsigned char> chunk;
-    if (!o.chunkIn.empty()) chunk = readBinaryFile(o.chunkIn, kMaxChunkBytes);
-    if ((!o.chunkIn.empty() || !o.chunkOut.empty()) && !plugin.hasFlag(effFlagsProgramChunks)) {
+    Plugin first(o.pluginPath);
+    checkCanProcess(first, o.doublePrecision);
+    const std::vector<ParameterSetting> settings = resolveSettings(first, o.settings);
+    if ((!o.chunkIn.empty() || !o.chunkOut.empty()) && !first.hasFlag(effFlagsProgramChunks)) {
         throw HostError(o.pluginPath + ": the effect does not keep its state in chunks");
     }
+    const std::vector<unsigned char> chunk =
+        o.chunkIn.empty() ? std::vector<unsigned char>{} : readChunk(first, o.chunkIn);
 
-    const int format = outputFormat(reader.format(), o.outputPath, reader.channels(), reader.sampleRate());
-    const std::string partial = o.outputPath + ".partial";
-    refuseOverwrite(o.inputPath, partial, "temporary output");
-    TemporaryFile temporary(partial);
-    AudioWriter writer(temporary.path(), o.outputPath, format, reader.channels(), reader.sampleRate());
+    std::vector<Job> jobs = prepareJobs(o);
+    std::unique_ptr<OutputFile> chunkFile;
+    if (!o.chunkOut.empty()) chunkFile = std::make_unique<OutputFile>(o.chunkOut);
 
-    // The order a host follows when it loads a project: rate and block size, the saved state, the
-    // user's changes, then resume.
-    plugin.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(reader.sampleRate()));
-    plugin.dispatch(effSetBlockSize, 0, o.block);
-    VstSpeakerArrangement arrangement{};
-    arrangement.type = reader.channels() == 1 ? kSpeakerArrMono : kSpeakerArrStereo;
-    arrangement.numChannels = reader.channels();
-    plugin.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&arrangement), &arrangement);
-    if (!chunk.empty()) {
-        plugin.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(chunk.size()), chunk.data());
-    }
-    applySettings(plugin, settings);
-    plugin.dispatch(effMainsChanged, 0, 1);
-    const Levels levels = o.doublePrecision ? stream<double>(plugin, reader, writer, o.block)
-                                            : stream<float>(plugin, reader, writer, o.block);
-    plugin.dispatch(effMainsChanged, 0, 0);
-
-    if (!o.chunkOut.empty()) {
-        void* data = nullptr;
-        const VstIntPtr size = plugin.dispatch(effGetChunk, 0, 0, &data);
-        if (size <= 0 || data == nullptr) throw HostError(o.pluginPath + ": the effect gave no state chunk");
-        if (static_cast<std::size_t>(size) > kMaxChunkBytes) {
-            throw HostError(o.pluginPath + ": the effect's state chunk is implausibly large");
-        }
-        writeBinaryFile(o.chunkOut, data, static_cast<std::size_t>(size));
-    }
-    writer.close();
-    temporary.moveTo(o.outputPath);
-
-    std::printf("rendered  %llu frames, %d channel%s at %d Hz, block %d, %s processing\n",
-                static_cast<unsigned long long>(levels.frames), reader.channels(),
-                reader.channels() == 1 ? "" : "s", reader.sampleRate(), o.block,
-                o.doublePrecision ? "64-bit" : "32-bit");
-    std::printf("wrote     %s (%s)\n", o.outputPath.c_str(), describeFormat(format).c_str());
-    std::printf("input     %s\n", levels.input.describe().c_str());
-    std::printf("output    %s\n", levels.output.describe().c_str());
-    const int encoding = format & SF_FORMAT_SUBMASK;
-    if (levels.beyondFullScale > 0 && encoding != SF_FORMAT_FLOAT && encoding != SF_FORMAT_DOUBLE) {
-        std::printf("clipped   %llu samples beyond full scale (the output encoding is integer)\n",
-                    static_cast<unsigned long long>(levels.beyondFullScale));
+    // Each file is rendered by an effect of its own, as if rendered alone.
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        std::unique_ptr<Plugin> fresh = i == 0 ? nullptr : std::make_unique<Plugin>(o.pluginPath);
+        Plugin& plugin = fresh ? *fresh : first;
+        const StreamResult result = render(plugin, jobs[i], o, chunk, settings);
+        if (chunkFile) saveChunk(plugin, *chunkFile);
+        jobs[i].output->commit();
+        if (chunkFile) chunkFile->commit();
+        if (i > 0) std::printf("\n");
+        printSummary(jobs[i], o, result);
+        jobs[i].reader.reset();
     }
     return 0;
 }

@@ -7,6 +7,7 @@ namespace ferrox {
 struct Command {
     const char* name;
     const char* synopsis;  // the arguments, for the usage text
+    const char* help;      // what it does and its options, for --help
     int (*run)(int argc, char** argv);
 };
 

@@ -6,9 +6,12 @@
 namespace ferrox {
 
 void LevelMeter::add(double sample) {
+    if (!std::isfinite(sample)) {
+        ++nonFinite_;
+        return;
+    }
     const double magnitude = std::fabs(sample);
-    // A NaN sample must show in the result rather than vanish in the comparison.
-    if (magnitude > peak_ || std::isnan(magnitude)) peak_ = magnitude;
+    if (magnitude > peak_) peak_ = magnitude;
     sumOfSquares_ += sample * sample;
     ++count_;
 }
@@ -18,7 +21,12 @@ double LevelMeter::rms() const {
 }
 
 std::string LevelMeter::describe() const {
-    return "peak " + formatDbfs(peak_) + " dBFS  rms " + formatDbfs(rms()) + " dBFS";
+    std::string text = "peak " + formatDbfs(peak_) + " dBFS  rms " + formatDbfs(rms()) + " dBFS";
+    if (nonFinite_ > 0) {
+        text += "  (" + std::to_string(nonFinite_) + " sample" + (nonFinite_ == 1 ? "" : "s") +
+                " NaN or infinite, left out of the levels)";
+    }
+    return text;
 }
 
 std::string formatDbfs(double level) {

@@ -13,20 +13,48 @@ namespace {
 using ferrox::Command;
 
 const Command kCommands[] = {
-    {"info", "PLUGIN", ferrox::runInfo},
+    {"info", "PLUGIN",
+     "Shows what a host learns of the plug-in: names, vendor, versions, unique ID, category, flags,\n"
+     "channel, program and parameter counts, and the parameter table.\n",
+     ferrox::runInfo},
 #if FERROX_HOST_HAS_RENDER
     {"render",
-     "PLUGIN IN OUT [--set NAME=VALUE]... [--chunk FILE] [--save-chunk FILE] [--block N] [--double]",
+     "PLUGIN IN... OUT [--set NAME=VALUE]... [--chunk FILE] [--save-chunk FILE] [--block N] [--double] "
+     "[--tail SECONDS] [--rate HZ] [--accept-truncated]",
+     "Processes audio files through the plug-in. With several inputs, or when OUT is a folder, each\n"
+     "input is written into OUT under its own name. OUT's extension chooses its format.\n"
+     "  --set NAME=VALUE    a parameter: 0..1, or in its own unit where the host knows it (Input=+6dB)\n"
+     "  --chunk FILE        restore the plug-in's state from FILE first (before --set)\n"
+     "  --save-chunk FILE   save the plug-in's state after the render (one input only)\n"
+     "  --block N           frames per process call, 1..65536 (default 512)\n"
+     "  --double            process 64-bit samples\n"
+     "  --tail SECONDS      render the ring-out: SECONDS of silence after the input\n"
+     "  --rate HZ           process at HZ (resampled with libsoxr there and back)\n"
+     "  --accept-truncated  render a file that holds less than its header announces\n",
      ferrox::runRender},
 #endif
     {"bench", "PLUGIN [--seconds S] [--rate R] [--block N] [--double] [--set NAME=VALUE]...",
+     "Times the plug-in's processing of stereo noise: S seconds of audio (default 60) at R Hz\n"
+     "(default 48000); prints frames per second, ns per frame and the real-time factor.\n",
      ferrox::runBench},
-    {"editor", "PLUGIN [--screenshot FILE.png] [--seconds S] [--set NAME=VALUE]...", ferrox::runEditor},
+    {"editor", "PLUGIN [--screenshot FILE.png|FILE.jpg] [--seconds S] [--set NAME=VALUE]...",
+     "Opens the plug-in's editor in a window while a test tone plays through it. The window closes\n"
+     "after S seconds, or when closed; --screenshot saves it at the end (PNG or JPEG, by extension).\n",
+     ferrox::runEditor},
 };
+
+bool asksForHelp(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0) return false;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return true;
+    }
+    return false;
+}
 
 void printUsage(std::FILE* to) {
     std::fprintf(to, "usage:\n");
     for (const Command& c : kCommands) std::fprintf(to, "  ferrox-host %s %s\n", c.name, c.synopsis);
+    std::fprintf(to, "ferrox-host COMMAND --help tells more of a command.\n");
 }
 
 }  // namespace
@@ -43,6 +71,10 @@ int main(int argc, char** argv) {
     }
     for (const Command& command : kCommands) {
         if (name != command.name) continue;
+        if (asksForHelp(argc - 2, argv + 2)) {
+            std::printf("usage: ferrox-host %s %s\n\n%s", command.name, command.synopsis, command.help);
+            return 0;
+        }
         try {
             return command.run(argc - 2, argv + 2);
         } catch (const ferrox::UsageError& e) {

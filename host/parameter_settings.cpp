@@ -20,6 +20,13 @@ bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
     return true;
 }
 
+std::string trimmed(const std::string& text) {
+    const char* const blanks = " \t";
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 }  // namespace
 
 std::vector<ParameterSetting> resolveSettings(Plugin& plugin, const std::vector<std::string>& settings) {
@@ -29,12 +36,14 @@ std::vector<ParameterSetting> resolveSettings(Plugin& plugin, const std::vector<
     std::vector<ParameterSetting> resolved;
     for (const std::string& setting : settings) {
         // Names may hold spaces ("HB Strn") but never '=', and a value never does either.
+        // Spaces around the name and the value are the shell's quoting, not part of them.
         const std::size_t equals = setting.rfind('=');
-        if (equals == std::string::npos || equals == 0) {
+        const std::string name = trimmed(setting.substr(0, equals == std::string::npos ? 0 : equals));
+        if (equals == std::string::npos || name.empty()) {
             throw UsageError("--set needs NAME=VALUE, not '" + setting + "'");
         }
-        const std::string name = setting.substr(0, equals);
-        const double value = parseNumber(setting.substr(equals + 1), 0.0, 1.0, "the value of " + name);
+        const double value =
+            parseNumber(trimmed(setting.substr(equals + 1)), 0.0, 1.0, "the value of " + name);
         int index = -1;
         for (int i = 0; i < static_cast<int>(names.size()) && index < 0; ++i) {
             if (sameNameIgnoringCase(names[static_cast<std::size_t>(i)], name)) index = i;

@@ -154,14 +154,14 @@ TEST_F(HostCli, RenderStreamsEveryFrameThroughThePlugin) {
     }
 }
 
-TEST_F(HostCli, RenderKeepsTheInputFormatUnlessTheOutputNameChoosesAContainer) {
+TEST_F(HostCli, RenderKeepsTheInputEncodingInTheContainerTheOutputNameChooses) {
     const struct {
         int inputFormat;
         const char* outputName;
         int expectedFormat;
     } cases[] = {
         {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
-        {SF_FORMAT_WAV | SF_FORMAT_PCM_24, "out.render", SF_FORMAT_WAV | SF_FORMAT_PCM_24},
+        {SF_FORMAT_WAV | SF_FORMAT_PCM_24, "out.WAV", SF_FORMAT_WAV | SF_FORMAT_PCM_24},
         {SF_FORMAT_WAV | SF_FORMAT_PCM_16, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16},
         {kFloatWav, "out.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
         {kFloatWav, "out.AIFF", SF_FORMAT_AIFF | SF_FORMAT_FLOAT},
@@ -272,13 +272,25 @@ TEST_F(HostCli, BadRenderRequestsFailWithOneLineAndWriteNothing) {
         std::vector<std::string> extra;
         std::string input;
         int exitCode;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--set", "Volume=0.5"}, in, 1, "unknown parameter 'Volume'; the parameters are: Gain, Swap"},
         {{"--set", "Gain=1.5"}, in, 2, "the value of Gain must be a number in 0..1"},
         {{"--set", "Gain=loud"}, in, 2, "the value of Gain must be a number in 0..1"},
         {{"--set", "Gain=nan"}, in, 2, "the value of Gain must be a number in 0..1"},
         {{"--set", "Gain"}, in, 2, "--set needs NAME=VALUE"},
+        {{"--set", " =0.5"}, in, 2, "--set needs NAME=VALUE"},
+        {{"--tail", "-1"}, in, 2, "--tail must be a number in 0..3600"},
+        {{"--rate", "44.1k"}, in, 2, "--rate must be a whole number in 1000..1536000"},
+        {{"--chunk", dir.file("empty.bin")},
+         in,
+         1,
+         "empty.bin has 0 bytes, but the state chunk of " + kGain + " has 28"},
+        {{"--chunk", in}, in, 1, " bytes, but the state chunk of " + kGain + " has 28"},
+        {{"--save-chunk", dir.file("no/folder/state.bin")},
+         in,
+         1,
+         "cannot write " + dir.file("no/folder/state.bin")},
         {{"--block", "0"}, in, 2, "--block must be a whole number in 1..65536"},
         {{"--block", "65537"}, in, 2, "--block must be a whole number in 1..65536"},
         {{"--block", "12x"}, in, 2, "--block must be a whole number in 1..65536"},
@@ -291,6 +303,7 @@ TEST_F(HostCli, BadRenderRequestsFailWithOneLineAndWriteNothing) {
         {{}, threeChannels, 1, "has 3 channels; only mono and stereo files can be rendered"},
     };
     const std::string unwritable = dir.file("no/such/folder/out.wav");
+    writeFile(dir.file("empty.bin"), "");
     for (const auto& c : cases) {
         std::vector<std::string> command{"render", kGain, c.input, out};
         command.insert(command.end(), c.extra.begin(), c.extra.end());
@@ -306,6 +319,161 @@ TEST_F(HostCli, BadRenderRequestsFailWithOneLineAndWriteNothing) {
     const RunResult r = runHost({"render", kGain, in, unwritable});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("ferrox-host render: cannot write " + unwritable + ": ", 0), 0u) << r.err;
+}
+
+// A WAV or AIFF file that holds less than its header announces (a cut copy, a broken writer) is refused
+// unless --accept-truncated asks for what it holds.
+TEST_F(HostCli, TruncatedOrInconsistentInputIsRefused) {
+    const std::string whole = dir.file("whole.wav");
+    writeAudio(whole, makeSignal(2, 44100, 3000, SF_FORMAT_WAV | SF_FORMAT_PCM_16));  // 12000 bytes of audio
+    const std::string wav = readFile(whole);
+    const std::size_t data = wav.find("data") + 8;
+    const std::string aiffPath = dir.file("whole.aiff");
+    writeAudio(aiffPath, makeSignal(2, 44100, 3000, SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
+    const std::string aiff = readFile(aiffPath);
+    auto withDataSize = [&](std::uint32_t size, std::size_t keep) {
+        std::string bytes = wav.substr(0, keep);
+        for (int i = 0; i < 4; ++i)
+            bytes[data - 4 + static_cast<std::size_t>(i)] = static_cast<char>(size >> (8 * i));
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* message;
+        long long framesHeld;
+    } cases[] = {
+        {"cut.wav", wav.substr(0, 10000),
+         "its data chunk announces 12000 bytes of audio but the file holds 9956 of them", 2489},
+        {"claims.wav", withDataSize(1000000, data + 200),
+         "its data chunk announces 1000000 bytes of audio but the file holds 200 of them", 50},
+        {"odd.wav", withDataSize(202, data + 202),
+         "its data chunk of 202 bytes is not a whole number of 4-byte frames", 50},
+        {"cut.aiff", aiff.substr(0, aiff.size() - 1000), "its SSND chunk announces 12000 bytes of audio",
+         2750},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        writeFile(path, c.bytes);
+        const std::string out = dir.file("out.wav");
+        RunResult r = runHost({"render", kGain, path, out});
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.errLines(), 1) << r.err;
+        EXPECT_NE(r.err.find(path + " is damaged or cut short: " + c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--accept-truncated"), std::string::npos) << r.err;
+        EXPECT_FALSE(fileExists(out));
+        r = runHost({"render", kGain, path, out, "--accept-truncated"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(readAudio(out).frames(), c.framesHeld);
+        std::remove(out.c_str());
+    }
+    EXPECT_EQ(runHost({"render", kGain, whole, dir.file("out.wav")}).exitCode, 0);
+    EXPECT_EQ(runHost({"render", kGain, aiffPath, dir.file("out.wav")}).exitCode, 0);
+}
+
+TEST_F(HostCli, NonFiniteInputSamplesAreCountedApart) {
+    Audio audio = makeSignal(2, 44100, 1000, kFloatWav);
+    audio.samples[10] = std::nan("");
+    audio.samples[11] = HUGE_VAL;
+    audio.samples[500] = -HUGE_VAL;
+    const std::string in = dir.file("bad.wav");
+    writeAudio(in, audio);
+    const RunResult r = runHost({"render", kGain, in, dir.file("out.wav")});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<double> finite;
+    for (double s : audio.samples) {
+        if (std::isfinite(s)) finite.push_back(s);
+    }
+    const std::string note = "  (3 samples NaN or infinite, left out of the levels)";
+    EXPECT_EQ(linesStartingWith(r.out, "input     ").at(0), "input     " + levelsOf(finite) + note);
+    EXPECT_EQ(linesStartingWith(r.out, "output    ").at(0), "output    " + levelsOf(finite) + note);
+}
+
+// --set: spaces around the name and the value are dropped, as a user quoting in a shell expects.
+TEST_F(HostCli, SetIgnoresSpacesAroundNameAndValue) {
+    const std::string in = input();
+    const std::string reference = dir.file("reference.wav");
+    ASSERT_EQ(runHost({"render", kGain, in, reference, "--set", "Gain=0.25"}).exitCode, 0);
+    for (const char* setting : {"Gain =0.25", " gain= 0.25 ", "GAIN\t=\t0.25", "Gain   =   0.25"}) {
+        SCOPED_TRACE(setting);
+        const std::string out = dir.file("out.wav");
+        const RunResult r = runHost({"render", kGain, in, out, "--set", setting});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(readAudio(out).samples, readAudio(reference).samples);
+    }
+}
+
+// --tail: silence after the input, so a filter's ring-out is rendered; the fake has none, so the tail
+// is exact zeros after the processed input.
+TEST_F(HostCli, TailAddsSilenceAfterTheInput) {
+    const std::string in = input(2, kFloatWav, 44100, 1000);
+    for (const char* tail : {"0", "0.5", "0.00002"}) {
+        SCOPED_TRACE(tail);
+        const std::string out = dir.file("out.wav");
+        const RunResult r = runHost({"render", kGain, in, out, "--tail", tail, "--block", "300"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const long long tailFrames = std::llround(std::stod(tail) * 44100);
+        std::vector<double> expected = expectedGain(readAudio(in), 0.5, false);
+        expected.resize(expected.size() + static_cast<std::size_t>(2 * tailFrames), 0.0);
+        EXPECT_EQ(readAudio(out).samples, expected);
+        EXPECT_EQ(linesStartingWith(r.out, "tail      ").size(), tailFrames > 0 ? 1u : 0u) << r.out;
+    }
+}
+
+// --rate: the effect runs at that rate between two libsoxr resamplings; the file keeps its rate and
+// length, and a signal well inside both bands comes back as it went in.
+TEST_F(HostCli, RateProcessesAtAnotherSampleRate) {
+    Audio sine{2, 44100, kFloatWav, {}};
+    for (int i = 0; i < 4410; ++i) {
+        const double x = 0.5 * std::sin(2.0 * M_PI * 1000.0 * i / 44100.0);
+        sine.samples.insert(sine.samples.end(), {x, -x});
+    }
+    const std::string in = dir.file("sine.wav");
+    writeAudio(in, sine);
+    for (const char* rate : {"96000", "176400", "22050"}) {
+        for (const char* precision : {"", "--double"}) {
+            SCOPED_TRACE(std::string(rate) + " " + precision);
+            const std::string out = dir.file("out.wav");
+            const std::string chunk = dir.file("state.bin");
+            std::vector<std::string> command{"render", kGain, in, out, "--rate", rate, "--save-chunk", chunk};
+            if (*precision != '\0') command.push_back(precision);
+            const RunResult r = runHost(command);
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_NE(r.out.find(std::string("at 44100 Hz, processed at ") + rate + " Hz"), std::string::npos)
+                << r.out;
+            float floats[3];
+            std::memcpy(floats, readFile(chunk).data(), sizeof floats);
+            EXPECT_EQ(floats[2], std::stof(rate));  // the effect ran at that rate
+            const Audio rendered = readAudio(out);
+            EXPECT_EQ(rendered.sampleRate, 44100);
+            ASSERT_EQ(rendered.samples.size(), sine.samples.size());
+            double worst = 0.0;
+            for (std::size_t i = 200; i + 200 < sine.samples.size(); ++i) {  // away from the ends' transients
+                worst = std::max(worst, std::fabs(rendered.samples[i] - sine.samples[i]));
+            }
+            EXPECT_LT(worst, 1e-4);
+        }
+    }
+}
+
+TEST_F(HostCli, EveryCommandHasHelp) {
+    for (const char* command : {"info", "render", "bench", "editor"}) {
+        for (const std::vector<std::string>& extra :
+             {std::vector<std::string>{"--help"}, std::vector<std::string>{kGain, "-h"}}) {
+            SCOPED_TRACE(std::string(command) + " " + extra.back());
+            std::vector<std::string> args{command};
+            args.insert(args.end(), extra.begin(), extra.end());
+            const RunResult r = runHost(args);
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(r.out.rfind(std::string("usage: ferrox-host ") + command + " PLUGIN", 0), 0u) << r.out;
+            EXPECT_GT(linesStartingWith(r.out, "").size(), 3u) << r.out;
+        }
+    }
+    const RunResult top = runHost({"--help"});
+    EXPECT_EQ(top.exitCode, 0);
+    EXPECT_NE(top.out.find("ferrox-host COMMAND --help"), std::string::npos) << top.out;
 }
 
 TEST_F(HostCli, BenchReportsSpeedOnBothPaths) {

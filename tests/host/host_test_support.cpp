@@ -1,13 +1,15 @@
 #include "tests/host/host_test_support.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,41 +32,111 @@ ScratchDir::ScratchDir() {
     path_ = pattern;
 }
 
+void ScratchDir::handTo(const User& user) const {
+    if (chown(path_.c_str(), user.uid, user.gid) != 0) ADD_FAILURE() << "chown " << path_ << " failed";
+}
+
 ScratchDir::~ScratchDir() {
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
 }
 
-RunResult runHost(const std::vector<std::string>& args) {
-    ScratchDir capture;
-    const std::string outPath = capture.file("stdout");
-    const std::string errPath = capture.file("stderr");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+namespace {
 
+// Starts the host with stdout and stderr into files of `captureDir`, as `user` when given; the pid, or
+// -1. The child drops its privileges after opening the files and before it runs the host.
+pid_t startHost(const std::vector<std::string>& args, const std::string& captureDir, const User* user) {
     std::vector<std::string> all{FERROX_HOST_EXE};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
+    const std::string outPath = captureDir + "/stdout";
+    const std::string errPath = captureDir + "/stderr";
 
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (user != nullptr && getuid() != user->uid &&
+        (setgroups(0, nullptr) != 0 || setgid(user->gid) != 0 || setuid(user->uid) != 0)) {
+        _exit(126);
+    }
+    execve(argv[0], argv.data(), environ);
+    _exit(127);
+}
+
+RunResult waitForHost(pid_t pid, const std::string& captureDir) {
     RunResult result;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        posix_spawn_file_actions_destroy(&actions);
+    if (pid < 0) {
+        ADD_FAILURE() << "cannot start " << FERROX_HOST_EXE;
         return result;
     }
-    posix_spawn_file_actions_destroy(&actions);
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    result.out = readFile(outPath);
-    result.err = readFile(errPath);
+    result.out = readFile(captureDir + "/stdout");
+    result.err = readFile(captureDir + "/stderr");
+    return result;
+}
+
+}  // namespace
+
+RunResult runHost(const std::vector<std::string>& args) {
+    ScratchDir capture;
+    return waitForHost(startHost(args, capture.path(), nullptr), capture.path());
+}
+
+bool unprivilegedUser(User& user, std::string& why) {
+    if (getuid() != 0) {
+        user = {static_cast<unsigned>(getuid()), static_cast<unsigned>(getgid()), "the current user"};
+        return true;
+    }
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) {
+        why = "running as root and there is no user 'nobody' to run the host as";
+        return false;
+    }
+    user = {static_cast<unsigned>(nobody->pw_uid), static_cast<unsigned>(nobody->pw_gid), "nobody"};
+    // The host binary and the fake plug-ins must be reachable for that user.
+    if (access(FERROX_HOST_EXE, X_OK) != 0) {
+        why = "nobody cannot run " + std::string(FERROX_HOST_EXE);
+        return false;
+    }
+    return true;
+}
+
+RunResult runHostAs(const User& user, const std::vector<std::string>& args) {
+    ScratchDir capture;
+    return waitForHost(startHost(args, capture.path(), &user), capture.path());
+}
+
+HostProcess::HostProcess(const std::vector<std::string>& args) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ferrox-host-run-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    capture_ = pattern;
+    pid_ = startHost(args, capture_, nullptr);
+}
+
+HostProcess::~HostProcess() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(capture_, ec);
+}
+
+void HostProcess::signal(int number) {
+    if (pid_ > 0) kill(pid_, number);
+}
+
+RunResult HostProcess::wait() {
+    RunResult result = waitForHost(pid_, capture_);
+    pid_ = -1;
     return result;
 }
 

@@ -20,9 +20,34 @@ struct RunResult {
 // Runs the host binary with these arguments (no shell involved).
 RunResult runHost(const std::vector<std::string>& args);
 
+// A user without privileges to run the host as: ourselves when we are not root, else "nobody".
+struct User {
+    unsigned uid = 0, gid = 0;
+    std::string name;
+};
+// Whether there is one; if not, `why` says so.
+bool unprivilegedUser(User& user, std::string& why);
+// runHost as that user.
+RunResult runHostAs(const User& user, const std::vector<std::string>& args);
+
+// The host binary running in the background, its output captured.
+class HostProcess {
+  public:
+    explicit HostProcess(const std::vector<std::string>& args);
+    ~HostProcess();
+    void signal(int number);
+    RunResult wait();
+
+  private:
+    int pid_ = -1;
+    std::string capture_;
+};
+
 class ScratchDir {
   public:
     ScratchDir();
+    // Gives the folder to `user`, so that the host run as that user may work in it.
+    void handTo(const User& user) const;
     ~ScratchDir();
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }

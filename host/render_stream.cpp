@@ -1,0 +1,147 @@
+#include "host/render_stream.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "host/process_buffers.h"
+#include "host/progress_bar.h"
+#include "host/resampler.h"
+
+namespace ferrox {
+
+namespace {
+
+// Interleaved frames of the file's channel count through the effect, in process calls of at most
+// one block.
+template <typename Sample>
+class EffectRun {
+  public:
+    EffectRun(Plugin& plugin, int block, int channels)
+        : plugin_(plugin), buffers_(plugin.effect(), block), block_(block), channels_(channels) {}
+
+    void run(const Sample* in, std::size_t frames, std::vector<Sample>& out) {
+        const std::size_t channels = static_cast<std::size_t>(channels_);
+        for (std::size_t done = 0; done < frames;) {
+            const int n =
+                static_cast<int>(std::min<std::size_t>(frames - done, static_cast<std::size_t>(block_)));
+            buffers_.loadInterleaved(in + done * channels, channels_, n);
+            buffers_.clearOutputs(n);
+            processBlock(plugin_.effect(), buffers_, n);
+            const std::size_t start = out.size();
+            out.resize(start + static_cast<std::size_t>(n) * channels);
+            buffers_.storeInterleaved(out.data() + start, channels_, n);
+            done += static_cast<std::size_t>(n);
+        }
+    }
+
+  private:
+    Plugin& plugin_;
+    ProcessBuffers<Sample> buffers_;
+    int block_;
+    int channels_;
+};
+
+template <typename Sample>
+class Output {
+  public:
+    Output(AudioWriter& writer, int channels, StreamResult& result)
+        : writer_(writer), channels_(static_cast<std::size_t>(channels)), result_(result) {}
+
+    // Writes at most `limit` frames in all; the rest of `frames` is dropped (resampling's rounding).
+    void write(const std::vector<Sample>& frames, std::uint64_t limit) {
+        const std::uint64_t available = frames.size() / channels_;
+        const std::uint64_t room = limit > result_.framesWritten ? limit - result_.framesWritten : 0;
+        const std::size_t count = static_cast<std::size_t>(std::min(available, room));
+        for (std::size_t i = 0; i < count * channels_; ++i) {
+            const double sample = static_cast<double>(frames[i]);
+            result_.output.add(sample);
+            if (sample > 1.0 || sample < -1.0) ++result_.beyondFullScale;
+        }
+        if (count > 0) writer_.write(frames.data(), static_cast<std::int64_t>(count));
+        result_.framesWritten += count;
+    }
+
+  private:
+    AudioWriter& writer_;
+    std::size_t channels_;
+    StreamResult& result_;
+};
+
+}  // namespace
+
+template <typename Sample>
+StreamResult stream(Plugin& plugin, AudioReader& reader, AudioWriter& writer,
+                    const StreamSettings& settings) {
+    const int channels = reader.channels();
+    const std::size_t block = static_cast<std::size_t>(settings.block);
+    StreamResult result;
+    EffectRun<Sample> effect(plugin, settings.block, channels);
+    Output<Sample> output(writer, channels, result);
+    std::unique_ptr<Resampler<Sample>> up, down;
+    if (settings.processingRate != 0 && settings.processingRate != reader.sampleRate()) {
+        up = std::make_unique<Resampler<Sample>>(reader.sampleRate(), settings.processingRate, channels);
+        down = std::make_unique<Resampler<Sample>>(settings.processingRate, reader.sampleRate(), channels);
+    }
+
+    std::vector<Sample> in(block * static_cast<std::size_t>(channels));
+    std::vector<Sample> raised, processed, out;
+    // Through the effect, at the processing rate when resampling; `last` drains the resamplers.
+    auto pass = [&](const Sample* frames, std::size_t count, bool last, std::uint64_t limit) {
+        out.clear();
+        if (up) {
+            raised.clear();
+            processed.clear();
+            up->process(frames, count, raised);
+            if (last) up->drain(raised);
+            effect.run(raised.data(), raised.size() / static_cast<std::size_t>(channels), processed);
+            down->process(processed.data(), processed.size() / static_cast<std::size_t>(channels), out);
+            if (last) down->drain(out);
+        } else {
+            effect.run(frames, count, out);
+        }
+        output.write(out, limit);
+    };
+
+    ProgressBar progress(reader.frames() + settings.tailFrames);
+    std::uint64_t fed = 0;  // frames of input and tail, at the file's rate
+    std::uint64_t tailLeft = settings.tailFrames;
+    bool inputEnded = false;
+    for (;;) {
+        std::size_t count = 0;
+        if (!inputEnded) {
+            count = static_cast<std::size_t>(reader.read(in.data(), static_cast<std::int64_t>(block)));
+            for (std::size_t i = 0; i < count * static_cast<std::size_t>(channels); ++i) {
+                result.input.add(static_cast<double>(in[i]));
+            }
+            result.framesRead += count;
+            inputEnded = count == 0;
+        }
+        if (inputEnded) {
+            if (tailLeft == 0) break;
+            count = static_cast<std::size_t>(std::min<std::uint64_t>(tailLeft, block));
+            std::fill(in.begin(), in.end(), Sample(0));
+            tailLeft -= count;
+        }
+        fed += count;
+        pass(in.data(), count, false, fed);
+        progress.update(fed);
+    }
+    if (up) pass(in.data(), 0, true, fed);
+    // Resampling there and back may round the length down by a frame; silence fills it to the input's.
+    std::fill(in.begin(), in.end(), Sample(0));
+    while (result.framesWritten < fed) {
+        const std::size_t missing =
+            static_cast<std::size_t>(std::min<std::uint64_t>(fed - result.framesWritten, block));
+        out.assign(in.begin(),
+                   in.begin() + static_cast<std::ptrdiff_t>(missing * static_cast<std::size_t>(channels)));
+        output.write(out, fed);
+    }
+    progress.finish();
+    return result;
+}
+
+template StreamResult stream<float>(Plugin&, AudioReader&, AudioWriter&, const StreamSettings&);
+template StreamResult stream<double>(Plugin&, AudioReader&, AudioWriter&, const StreamSettings&);
+
+}  // namespace ferrox
