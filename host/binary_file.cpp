@@ -41,15 +41,4 @@ std::vector<unsigned char> readBinaryFile(const std::string& path, std::size_t m
     return data;
 }
 
-void writeBinaryFile(int descriptor, const std::string& shownName, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(data);
-    while (size > 0) {
-        const ssize_t written = write(descriptor, bytes, size);
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) throw HostError("cannot write " + shownName + ": " + reason());
-        bytes += written;
-        size -= static_cast<std::size_t>(written);
-    }
-}
-
 }  // namespace ferrox

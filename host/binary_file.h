@@ -1,4 +1,4 @@
-// Whole small binary files: state chunks read before a render and written after it.
+// Whole small binary files: state chunks read before a render.
 #pragma once
 
 #include <cstddef>
@@ -9,8 +9,5 @@ namespace ferrox {
 
 // Throws HostError if the file cannot be read or is larger than maxBytes.
 std::vector<unsigned char> readBinaryFile(const std::string& path, std::size_t maxBytes);
-
-// Writes all of `data` to the open file `descriptor`; throws HostError naming `shownName` if it cannot.
-void writeBinaryFile(int descriptor, const std::string& shownName, const void* data, std::size_t size);
 
 }  // namespace ferrox

@@ -167,7 +167,7 @@ void saveChunk(Plugin& plugin, OutputFile& file) {
     if (static_cast<std::size_t>(size) > kMaxChunkBytes) {
         throw HostError(plugin.path() + ": the effect's state chunk is implausibly large");
     }
-    writeBinaryFile(file.descriptor(), file.path(), data, static_cast<std::size_t>(size));
+    file.write(data, static_cast<std::size_t>(size));
 }
 
 void printSummary(const Job& job, const RenderOptions& o, const StreamResult& result) {

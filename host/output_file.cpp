@@ -97,7 +97,7 @@ int makeTemporary(const std::string& folder, const std::string& name, std::strin
 
 bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t written = write(fd, data, size);
+        const ssize_t written = ::write(fd, data, size);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         data += written;
@@ -160,6 +160,12 @@ OutputFile::~OutputFile() {
     if (!temporary_.empty()) {
         unlink(temporary_.c_str());
         unregisterPending(temporary_);
+    }
+}
+
+void OutputFile::write(const void* data, std::size_t size) {
+    if (!writeAll(fd_, static_cast<const char*>(data), size)) {
+        throw HostError("cannot write " + path_ + ": " + why(errno));
     }
 }
 

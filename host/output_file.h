@@ -5,6 +5,7 @@
 // temporary file is removed on every way out, SIGINT, SIGTERM and SIGHUP included.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace ferrox {
@@ -22,6 +23,9 @@ class OutputFile {
     const std::string& path() const { return path_; }
     // The temporary file, open for reading and writing: where the new contents go.
     int descriptor() const { return fd_; }
+
+    // Appends to the temporary file; throws HostError if it cannot.
+    void write(const void* data, std::size_t size);
 
     // Puts the temporary file's contents in place of the target; throws HostError if that fails
     // (the target is then as it was).
