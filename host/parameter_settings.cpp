@@ -1,30 +1,30 @@
 #include "host/parameter_settings.h"
 
-#include <cctype>
+#include <optional>
 
 #include "host/host_error.h"
 #include "host/numbers.h"
+#include "host/parameter_units.h"
+#include "host/text.h"
 
 namespace ferrox {
 
 namespace {
 
-bool sameNameIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
+// The value of one parameter: normalised 0..1, or for our own plug-ins also in the parameter's terms.
+float parseValue(const std::string& effectName, int index, const std::string& reportedName,
+                 const std::string& name, const std::string& text) {
+    const ParameterRow* row = ownParameterRow(effectName, index, reportedName);
+    const std::string terms = row != nullptr ? unitTerms(*row) : "";
+    try {
+        return static_cast<float>(parseNumber(text, 0.0, 1.0, "the value of " + name));
+    } catch (const UsageError&) {
+        const std::optional<float> value = row != nullptr ? normalisedFromUnits(*row, text) : std::nullopt;
+        if (value) return *value;
+        if (terms.empty()) throw;
+        throw UsageError("the value of " + name + " must be a number in 0..1 or " + terms + ", not '" + text +
+                         "'");
     }
-    return true;
-}
-
-std::string trimmed(const std::string& text) {
-    const char* const blanks = " \t";
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string::npos) return "";
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 }  // namespace
@@ -32,6 +32,7 @@ std::string trimmed(const std::string& text) {
 std::vector<ParameterSetting> resolveSettings(Plugin& plugin, const std::vector<std::string>& settings) {
     std::vector<std::string> names;
     for (int i = 0; i < plugin.parameterCount(); ++i) names.push_back(plugin.parameterName(i));
+    const std::string effectName = plugin.text(effGetEffectName);
 
     std::vector<ParameterSetting> resolved;
     for (const std::string& setting : settings) {
@@ -42,11 +43,9 @@ std::vector<ParameterSetting> resolveSettings(Plugin& plugin, const std::vector<
         if (equals == std::string::npos || name.empty()) {
             throw UsageError("--set needs NAME=VALUE, not '" + setting + "'");
         }
-        const double value =
-            parseNumber(trimmed(setting.substr(equals + 1)), 0.0, 1.0, "the value of " + name);
         int index = -1;
         for (int i = 0; i < static_cast<int>(names.size()) && index < 0; ++i) {
-            if (sameNameIgnoringCase(names[static_cast<std::size_t>(i)], name)) index = i;
+            if (sameIgnoringCase(names[static_cast<std::size_t>(i)], name)) index = i;
         }
         if (index < 0) {
             std::string known;
@@ -54,7 +53,8 @@ std::vector<ParameterSetting> resolveSettings(Plugin& plugin, const std::vector<
             throw HostError("unknown parameter '" + name +
                             "'; the parameters are: " + (known.empty() ? "(none)" : known));
         }
-        resolved.push_back({index, static_cast<float>(value)});
+        resolved.push_back({index, parseValue(effectName, index, names[static_cast<std::size_t>(index)], name,
+                                              trimmed(setting.substr(equals + 1)))});
     }
     return resolved;
 }

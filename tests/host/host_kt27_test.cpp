@@ -175,6 +175,82 @@ TEST_F(HostRender, SavedChunkRestoresTheSameStateAndSound) {
     }
 }
 
+// --set in the parameters' own terms lands on the normalised value the editor sets: a typed gain
+// (dB + 24) / 48, a switch position k / (steps - 1), a frequency on its knob's linear scale.
+TEST_F(HostRender, SettingsInTheParametersOwnTerms) {
+    const std::string in = input(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 64);
+    const struct {
+        const char* setting;
+        int index;  // in the edition with editor
+        float value;
+    } cases[] = {
+        {"Input=+6dB", 0, (6.0f + 24.0f) / 48.0f},
+        {"Output = -7.5 dB", 1, (-7.5f + 24.0f) / 48.0f},
+        {"EQ Curve=IEC", 2, 0.5f},
+        {"eq curve=aes", 2, 1.0f},
+        {"EQ RecHi=+7dB", 4, (7.0f + 14.0f) / 28.0f},
+        {"HB Freq=85Hz", 7, 0.5f},
+        {"Hiss dB=-60 dB", 9, (-60.0f + 96.0f) / 60.0f},
+        {"VU Ref=-18dB", 10, 2.0f / 3.0f},
+        {"VU Hold=on", 11, 1.0f},
+        {"VU Path=input", 12, 0.0f},
+        {"HB Attn=1 dB", 13, 0.5f},
+        {"HB On=off", 15, 0.0f},
+        {"Anarchy=ON", 16, 1.0f},
+        {"Input=0.25", 0, 0.25f},  // a plain number stays the normalised value
+    };
+    for (const Edition& e : kEditions) {
+        for (const auto& c : cases) {
+            const bool meter = c.index >= 10 && c.index <= 12;
+            if (meter && e.parameters == 14) continue;
+            const int index = e.parameters == 14 && c.index > 12 ? c.index - 3 : c.index;
+            SCOPED_TRACE(std::string(e.name) + " " + c.setting);
+            const std::string chunk = dir.file("state.bin");
+            render(e, in, "out.wav", {"--set", c.setting, "--save-chunk", chunk});
+            const std::string bytes = readFile(chunk);
+            ASSERT_EQ(bytes.size(), e.chunkBytes);
+            float value = -1.0f;
+            std::memcpy(&value, bytes.data() + 4 * index, sizeof value);
+            EXPECT_EQ(value, c.value);
+        }
+    }
+    const struct {
+        const char* setting;
+        const char* message;
+    } refused[] = {
+        {"Input=+30dB", "the value of Input must be a number in 0..1 or -24..24 dB, not '+30dB'"},
+        {"Input=6", "the value of Input must be a number in 0..1 or -24..24 dB, not '6'"},
+        {"Input=6Hz", "or -24..24 dB, not '6Hz'"},
+        {"EQ Curve=DIN", "the value of EQ Curve must be a number in 0..1 or one of NAB, IEC, AES, not 'DIN'"},
+        {"VU Ref=-13dB", "or one of -12 dB, -14 dB, -18 dB, -20 dB, not '-13dB'"},
+        {"HB Strn=3dB", "the value of HB Strn must be a number in 0..1, not '3dB'"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.setting);
+        const RunResult r =
+            runHost({"render", KT27G_PLUGIN, in, dir.file("refused.wav"), "--set", c.setting});
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_EQ(r.errLines(), 1) << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_FALSE(fileExists(dir.file("refused.wav")));
+    }
+}
+
+// --tail renders what the filters leave ringing after the input: the head bump's resonance.
+TEST_F(HostRender, TailHoldsTheRingOut) {
+    const std::string in = input(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 4800);
+    for (const Edition& e : kEditions) {
+        SCOPED_TRACE(e.name);
+        const Audio out =
+            render(e, in, "tail.wav", {"--set", "Hiss On=off", "--set", "HB Strn=1", "--tail", "0.5"});
+        ASSERT_EQ(out.frames(), 4800 + 24000);
+        double tailPeak = 0.0;
+        for (std::size_t i = 2 * 4800; i < out.samples.size(); ++i)
+            tailPeak = std::max(tailPeak, std::fabs(out.samples[i]));
+        EXPECT_GT(tailPeak, 1e-4);
+    }
+}
+
 TEST_F(HostRender, UnknownParameterListsTheEditionsNames) {
     const std::string in = input(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 100);
     const RunResult r = runHost({"render", KT27_PLUGIN, in, dir.file("out.wav"), "--set", "Drive=1"});
