@@ -1,5 +1,6 @@
-// Our processing call against the straightforward chain: one frame and one channel at a time, the
-// C library's erf, the difference equations written out plainly. Both run in one process, at 48 kHz in
+// Our processing call against the straightforward chain (the tests' reference chain of
+// tests/dsp/reference_chain.h with the C library's erf): one frame and one channel at a time, the
+// difference equations written out plainly. Both run in one process, at 48 kHz in
 // blocks of 512 frames, in alternating rounds (reference, ours, reference, ours, ...), so that a
 // change of machine load hits both alike. At the end a table gives, per case, the median frames per
 // second of each side over the rounds and their ratio, and the costs of a silent tail and of metering
@@ -21,15 +22,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "controls/ferrox_vu.h"
 #include "dsp/coefficient_control.h"
-#include "dsp/meter_feed.h"
+#include "dsp/meter/meter_feed.h"
 #include "dsp/tape_processor.h"
+#include "tests/dsp/reference_chain.h"
 
 namespace {
 
@@ -38,106 +39,6 @@ using namespace ferrox;
 constexpr float sampleRate = 48000.0f;
 constexpr std::int32_t blockFrames = 512;
 constexpr std::size_t programmeBlocks = 64;
-
-// ---- The straightforward chain -------------------------------------------------------------------
-
-namespace straightforward {
-
-struct Shelf {
-    double h = 0.0, c = 0.0, s = 0.0;
-};
-struct HighPass {
-    double b0 = 1.0, b1 = 0.0, a1 = 0.0, x1 = 0.0, y1 = 0.0;
-};
-struct Peak {
-    double a1 = 0.0, a2 = 0.0, b0 = 1.0, b1 = 0.0, b2 = 0.0, x1 = 0.0, x2 = 0.0, y1 = 0.0, y2 = 0.0;
-};
-
-double lowShelf(Shelf& f, double x) {
-    const double v = x - f.c * f.s;
-    const double a = f.c * v + f.s;
-    f.s = v;
-    return (a + x) * f.h + x;
-}
-
-double highShelf(Shelf& f, double x) {
-    const double v = x - f.c * f.s;
-    const double a = f.c * v + f.s;
-    f.s = v;
-    return (x - a) * f.h + x;
-}
-
-double dbGain(float value, float span, float offset) {
-    const float product = value * span;
-    const float db = product - offset;
-    return std::exp(static_cast<double>(db) * 0.11512925464970228);
-}
-
-class Chain {
-  public:
-    Chain(const EqualiserSettings& eq, const HeadBumpSettings& hb) {
-        const EqualiserCoefficients e = computeEqualiser(eq, static_cast<double>(sampleRate));
-        const HeadBumpCoefficients b = computeHeadBump(hb, static_cast<double>(sampleRate));
-        for (int ch = 0; ch < 2; ++ch) {
-            recordLow_[ch] = {e.recordLow.halfGain, e.recordLow.apCoeff, 0.0};
-            recordHigh_[ch] = {e.recordHigh.halfGain, e.recordHigh.apCoeff, 0.0};
-            reproduceLow_[ch] = {e.reproduceLow.halfGain, e.reproduceLow.apCoeff, 0.0};
-            reproduceHigh_[ch] = {e.reproduceHigh.halfGain, e.reproduceHigh.apCoeff, 0.0};
-            highPass_[ch] = {b.highPass.b0, b.highPass.b1, b.highPass.a1, 0.0, 0.0};
-            peak_[ch] = {b.peak.a1, b.peak.a2, b.peak.b0, b.peak.b1, b.peak.b2, 0.0, 0.0, 0.0, 0.0};
-        }
-    }
-
-    template <typename Sample>
-    void process(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockSettings& settings) {
-        const double inputGain = dbGain(settings.input, 48.0f, 24.0f);
-        const double outputGain = dbGain(settings.output, 48.0f, 24.0f);
-        const double hissAmplitude = dbGain(settings.hissDb, 60.0f, 96.0f);
-        const bool hissOn = settings.hissOn > 0.5f;
-        for (std::int32_t i = 0; i < frames; ++i) {
-            double x[2] = {static_cast<double>(inputs[0][i]), static_cast<double>(inputs[1][i])};
-            for (int ch = 0; ch < 2; ++ch) {
-                double y = x[ch] * inputGain;
-                y = lowShelf(recordLow_[ch], y);
-                y = highShelf(recordHigh_[ch], y);
-                if (hissOn) y += static_cast<double>(drawHiss()) * hissAmplitude;
-                y = std::erf(y);
-                HighPass& hp = highPass_[ch];
-                const double yh = (hp.b0 * y + hp.b1 * hp.x1) - hp.a1 * hp.y1;
-                hp.x1 = y;
-                hp.y1 = yh;
-                Peak& pk = peak_[ch];
-                const double yp =
-                    ((pk.b0 * yh + pk.b1 * pk.x1) + pk.b2 * pk.x2) - pk.a1 * pk.y1 - pk.a2 * pk.y2;
-                pk.x2 = pk.x1;
-                pk.x1 = yh;
-                pk.y2 = pk.y1;
-                pk.y1 = yp;
-                y = lowShelf(reproduceLow_[ch], yp);
-                y = highShelf(reproduceHigh_[ch], y);
-                x[ch] = y * outputGain;
-            }
-            outputs[0][i] = static_cast<Sample>(x[0]);
-            outputs[1][i] = static_cast<Sample>(x[1]);
-        }
-    }
-
-  private:
-    float drawHiss() {
-        hiss_ = hiss_ * 196314165u + 907633515u;
-        const std::uint32_t bits = (hiss_ >> 9) | 0x40000000u;
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return (f - 3.0f) * 0.5f;
-    }
-
-    Shelf recordLow_[2], recordHigh_[2], reproduceLow_[2], reproduceHigh_[2];
-    HighPass highPass_[2];
-    Peak peak_[2];
-    std::uint32_t hiss_ = 1;
-};
-
-}  // namespace straightforward
 
 // ---- Settings and signals ------------------------------------------------------------------------
 
@@ -165,6 +66,45 @@ Setting hissOff(Setting s) {
     return s;
 }
 
+// ---- The straightforward chain: the tests' reference chain with the C library's erf ---------------
+
+double libraryErf(double x) { return std::erf(x); }
+
+class StraightforwardChain {
+  public:
+    explicit StraightforwardChain(const Setting& s) : settings_(settingsOf(s)), chain_(1) {
+        chain_.designHeadBump(settings_, static_cast<double>(sampleRate));
+        chain_.designEqualiser(settings_, static_cast<double>(sampleRate));
+    }
+    template <typename Sample>
+    void process(Sample** inputs, Sample** outputs, std::int32_t frames) {
+        chain_.process(settings_, inputs, outputs, frames);
+    }
+
+  private:
+    static reference::Settings settingsOf(const Setting& s) {
+        reference::Settings r;
+        r.input = s.block.input;
+        r.output = s.block.output;
+        r.hissDb = s.block.hissDb;
+        r.hissOn = s.block.hissOn;
+        r.curve = s.equaliser.curve;
+        r.recLo = s.equaliser.recLo;
+        r.recHi = s.equaliser.recHi;
+        r.repLo = s.equaliser.repLo;
+        r.repHi = s.equaliser.repHi;
+        r.anarchy = s.equaliser.anarchy;
+        r.hbFreq = s.headBump.frequency;
+        r.hbStrength = s.headBump.strength;
+        r.hbAttenuation = s.headBump.attenuation;
+        r.hbOn = s.headBump.on;
+        return r;
+    }
+
+    reference::Settings settings_;
+    reference::BasicChain<libraryErf> chain_;
+};
+
 template <typename Sample>
 std::vector<Sample> programme(std::size_t frames, double phaseStep, std::uint32_t seed) {
     std::vector<Sample> v(frames);
@@ -184,8 +124,8 @@ struct Programme {
 
 // ---- The timed loops -----------------------------------------------------------------------------
 
-// The editor's meters as the audio thread sees them: the real VU meter (its ballistics filter lent
-// to the processor for each block) and a peak level word like the LED's.
+// The editor's meters as the audio thread sees them: the real VU meter, fed a run of levels at a time,
+// and a peak level word like the LED's.
 struct OpenEditor {
     OpenEditor() : vu(new FerroxVU(VSTGUI::CRect(165, 62, 355, 152), sampleRate, nullptr, scaleFrames)) {
         feed.vuMeter = vu;
@@ -242,10 +182,10 @@ void design(TapeProcessor& p, const Setting& s) {
 
 template <typename Sample>
 void BM_Reference(benchmark::State& state, Setting s) {
-    straightforward::Chain chain(s.equaliser, s.headBump);
+    StraightforwardChain chain(s);
     Programme<Sample> prog;
     timeBlocks(state, prog.left, prog.right,
-               [&](Sample** in, Sample** out) { chain.process(in, out, blockFrames, s.block); });
+               [&](Sample** in, Sample** out) { chain.process(in, out, blockFrames); });
 }
 
 template <typename Sample>
@@ -337,7 +277,7 @@ double pairedMeteringCost(const Setting& s, int pairs, TapeProcessor::Path path)
 
 template <typename Sample>
 double largestDifference(const Setting& s) {
-    straightforward::Chain chain(s.equaliser, s.headBump);
+    StraightforwardChain chain(s);
     TapeProcessor p(1);
     design(p, s);
     Programme<Sample> prog;
@@ -347,7 +287,7 @@ double largestDifference(const Setting& s) {
         Sample* in[2] = {prog.left.data() + b * blockFrames, prog.right.data() + b * blockFrames};
         Sample* ref[2] = {refL.data(), refR.data()};
         Sample* our[2] = {ourL.data(), ourR.data()};
-        chain.process(in, ref, blockFrames, s.block);
+        chain.process(in, ref, blockFrames);
         callOurs(p, in, our, s.block, nullptr);
         for (std::int32_t i = 0; i < blockFrames; ++i) {
             const double d = std::max(std::fabs(static_cast<double>(refL[i]) - static_cast<double>(ourL[i])),

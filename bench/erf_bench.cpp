@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/erf.h"
-#include "dsp/erf_paths.h"
-#include "dsp/erf_sse2.h"
+#include "dsp/math/erf.h"
+#include "dsp/math/erf_paths.h"
+#include "dsp/math/erf_sse2.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <limits>
 
 #include "dsp/decibels.h"
-#include "dsp/vu_ballistics_design.h"
 #include "platform/gui/cbitmap.h"
 #include "platform/gui/cdrawcontext.h"
 #include "platform/os/tick_count.h"
@@ -58,8 +57,7 @@ void FerroxVU::setVuSampleRate(double sampleRate) {
     b1.store(design.b1, release);
     a1.store(design.a1, release);
     a2.store(design.a2, release);
-    for (auto& x : input) x.store(0.0, relaxed);
-    for (auto& y : output) y.store(0.0, relaxed);
+    meterLevel.store(0.0, relaxed);
     designGeneration.fetch_add(1, std::memory_order_release);
 }
 
@@ -74,11 +72,11 @@ void FerroxVU::takeDesign() {
     const double nb0 = b0.load(acquire), nb1 = b1.load(acquire), nb2 = b2.load(acquire);
     const double na1 = a1.load(acquire), na2 = a2.load(acquire);
     if (designGeneration.load(relaxed) != generation) return;
-    filter.b0 = nb0;
-    filter.b1 = nb1;
-    filter.b2 = nb2;
-    filter.a1 = na1;
-    filter.a2 = na2;
+    filter.design.b0 = nb0;
+    filter.design.b1 = nb1;
+    filter.design.b2 = nb2;
+    filter.design.a1 = na1;
+    filter.design.a2 = na2;
     filterGeneration = generation;
 }
 
@@ -89,25 +87,14 @@ void FerroxVU::addSamples(const double* levels, int levelCount) {
     takeDesign();
     VuBallistics f = filter;
     for (int i = 0; i < levelCount; ++i) f.step(levels[i]);
+    f.clearNonFiniteHistory();  // else it would pin the needle at the end of the scale
     filter = f;
-    endBallistics();
+    meterLevel.store(f.y1, std::memory_order_relaxed);
+    setDirty(true);
 }
 
-VuBallistics* FerroxVU::beginBallistics() {
-    takeDesign();
-    return &filter;
-}
-
-void FerroxVU::endBallistics() {
-    constexpr auto relaxed = std::memory_order_relaxed;
-    // A non-finite level would stay in the history and pin the needle: the history starts again.
-    if (!std::isfinite(filter.x1 + filter.x2 + filter.y1 + filter.y2)) filter.clearHistory();
-    input[2].store(filter.x3, relaxed);
-    input[1].store(filter.x2, relaxed);
-    input[0].store(filter.x1, relaxed);
-    output[2].store(filter.y3, relaxed);
-    output[1].store(filter.y2, relaxed);
-    output[0].store(filter.y1, relaxed);
+void FerroxVU::showMeterLevel(double level) {
+    meterLevel.store(level, std::memory_order_relaxed);
     setDirty(true);
 }
 

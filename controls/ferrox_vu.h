@@ -1,10 +1,9 @@
-// The moving-needle VU meter. The audio thread feeds one level per sample (addSample, a run of them
-// at once through addSamples, or steps the filter itself between beginBallistics and endBallistics)
-// through an analogue-style ballistics filter; each redraw turns the filtered level into a frame of
-// the needle's film strip on the non-linear VU scale, and an optional hold needle shows the highest
-// recent frame for holdTimeMs.
+// The moving-needle VU meter. The audio thread feeds one level per sample (addSample, or a run of
+// them at once through addSamples) through an analogue-style ballistics filter; each redraw turns the
+// filtered level into a frame of the needle's film strip on the non-linear VU scale, and an optional hold
+// needle shows the highest recent frame for holdTimeMs.
 //
-// Threads: addSample, addSamples and the ballistics calls run on the audio thread, draw on the
+// Threads: addSample and addSamples run on the audio thread, draw on the
 // user-interface thread, setReferenceDb and setVuSampleRate on whichever thread delivers the change.
 // Every value they share is a relaxed atomic word; a draw overlapping a change may mix old and new
 // values for one frame, which is harmless.
@@ -14,7 +13,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "dsp/meter_feed.h"
+#include "dsp/meter/meter_feed.h"
+#include "dsp/meter/vu_ballistics.h"
 #include "platform/gui/ccontrol.h"
 
 namespace ferrox {
@@ -35,11 +35,12 @@ class FerroxVU : public VSTGUI::CControl, public VuMeterInput {
     // One step of the ballistics filter; audio thread, no allocation, lock or system call.
     void addSample(double level) override;
     // The same steps for levelCount levels in order, the history kept in locals and published once
-    // at the end, so a draw may see a meter level up to one batch (a run of the processor) old.
+    // at the end, so a draw may see a meter level up to one batch (a run of the processor) old. A
+    // non-finite level is cleared from the history at the end of the call.
     void addSamples(const double* levels, int levelCount) override;
-    // The same steps made by the processor on `filter` itself between the two calls.
-    VuBallistics* beginBallistics() override;
-    void endBallistics() override;
+    // Shows a filter output computed elsewhere (a plug-in format whose processor runs the ballistics
+    // and hands out the result) as if the meter's own filter had produced it.
+    void showMeterLevel(double level);
     // Sets the level that reads 0 VU: a sine of peak referenceDb dBFS.
     void setReferenceDb(double referenceDb);
     // Redesigns the ballistics filter for the rate and clears its history; the audio thread's next
@@ -63,7 +64,7 @@ class FerroxVU : public VSTGUI::CControl, public VuMeterInput {
     // The frame that the live needle shows for the current filter output.
     std::uint32_t needleFrame() const;
 
-    double getMeterLevel() const { return output[0].load(std::memory_order_relaxed); }
+    double getMeterLevel() const { return meterLevel.load(std::memory_order_relaxed); }
     double getThreshold(int index) const {
         return threshold[static_cast<std::size_t>(index)].load(std::memory_order_relaxed);
     }
@@ -87,16 +88,16 @@ class FerroxVU : public VSTGUI::CControl, public VuMeterInput {
     // a cleared history.
     void takeDesign();
 
-    // The filter as the audio thread runs it, design and history. The filter is nearly a double
-    // integrator: a history of which another thread had cleared some words and not others would
-    // swing thousands of times wider than its input, for seconds. So it keeps its own copy, which
-    // only the audio thread touches, and publishes the history below for the draw.
+    // The filter as the audio thread runs it. It is nearly a double integrator: a history of which
+    // another thread had cleared some words and not others would swing thousands of times wider
+    // than its input, for seconds. So only the audio thread touches it, and it publishes its newest
+    // output below for the draw.
     VuBallistics filter;
     std::uint32_t filterGeneration = 0;  // the designGeneration that `filter` runs
 
-    // Newest first; as published by the audio thread's last step, or cleared by setVuSampleRate.
-    std::array<std::atomic<double>, 3> input;
-    std::array<std::atomic<double>, 3> output;
+    // The newest filter output, as published by the audio thread's last step, or cleared by
+    // setVuSampleRate.
+    std::atomic<double> meterLevel{0.0};
     // The design as setVuSampleRate wrote it, consistent whenever designGeneration is even and the
     // same before and after the read.
     std::atomic<double> a1{0.0};

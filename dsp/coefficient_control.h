@@ -2,7 +2,7 @@
 // groups. Pure computations: the processor hands their results to the audio thread.
 #pragma once
 
-#include "dsp/sections.h"
+#include "dsp/chain/sections.h"
 #include "dsp/tape_settings.h"
 
 namespace ferrox {

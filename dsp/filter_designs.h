@@ -3,7 +3,7 @@
 // contract: with our own tan, exp, sin, cos and sinh (dsp/math) every build designs the same bits.
 #pragma once
 
-#include "dsp/sections.h"
+#include "dsp/chain/sections.h"
 
 namespace ferrox {
 

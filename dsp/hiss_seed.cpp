@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "dsp/hiss_generator.h"
+#include "dsp/chain/hiss_generator.h"
 
 namespace ferrox {
 

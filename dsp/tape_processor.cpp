@@ -3,10 +3,10 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "dsp/block_gains.h"
+#include "dsp/chain/block_gains.h"
+#include "dsp/chain/lane_chain.h"
+#include "dsp/chain/scalar_chain.h"
 #include "dsp/denormal_guard.h"
-#include "dsp/lane_chain.h"
-#include "dsp/scalar_chain.h"
 
 namespace ferrox {
 

@@ -5,13 +5,13 @@
 #include <atomic>
 #include <cstdint>
 
-#include "dsp/block_gains.h"
-#include "dsp/channel_sections.h"
+#include "dsp/chain/block_gains.h"
+#include "dsp/chain/channel_sections.h"
+#include "dsp/chain/sections.h"
 #include "dsp/coefficient_control.h"
 #include "dsp/latest_value_handoff.h"
-#include "dsp/meter_feed.h"
-#include "dsp/meter_step.h"
-#include "dsp/sections.h"
+#include "dsp/meter/meter_feed.h"
+#include "dsp/meter/meter_step.h"
 #include "dsp/tape_settings.h"
 
 namespace ferrox {

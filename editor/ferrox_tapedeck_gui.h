@@ -15,7 +15,7 @@
 #include <array>
 #include <atomic>
 
-#include "dsp/meter_feed.h"
+#include "dsp/meter/meter_feed.h"
 #include "editor/editor_layout.h"
 #include "platform/gui/vstgui.h"
 #include "platform/vst/aeffguieditor.h"

@@ -8,7 +8,7 @@ constexpr double kPeakWindowSeconds = 0.04;
 }  // namespace
 
 void MeterOutputs::setSampleRate(double sampleRate) {
-    applyDesign(filter, designVuBallistics(sampleRate));
+    filter.design = designVuBallistics(sampleRate);
     filter.clearHistory();
     const double frames = sampleRate * kPeakWindowSeconds;
     windowFrames = frames >= 1.0 && frames < 4.0e9 ? static_cast<std::uint32_t>(frames) : 1u;

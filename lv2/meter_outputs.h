@@ -8,8 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "dsp/meter_feed.h"
-#include "dsp/vu_ballistics_design.h"
+#include "dsp/meter/meter_feed.h"
+#include "dsp/meter/vu_ballistics.h"
 
 namespace ferrox::lv2 {
 
@@ -22,9 +22,12 @@ class MeterOutputs final : public VuMeterInput {
     // The filter output and the held peak after a run of `frames` frames.
     void endRun(std::uint32_t frames, float* vuLevel, float* peakLevel);
 
-    void addSample(double level) override { filter.step(level); }
-    VuBallistics* beginBallistics() override { return &filter; }
-    void endBallistics() override {}
+    void addSample(double level) override { addSamples(&level, 1); }
+    // As the VST editor's meter: a non-finite level is cleared from the history after the call.
+    void addSamples(const double* levels, int count) override {
+        for (int i = 0; i < count; ++i) filter.step(levels[i]);
+        filter.clearNonFiniteHistory();
+    }
 
     double level() const { return filter.y1; }
 

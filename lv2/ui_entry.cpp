@@ -67,10 +67,7 @@ class TapeUi {
     // The needle reads the plug-in's ballistics filter output as the VST editor reads its own.
     void showVuLevel(float level) {
         if (!editor->controlsAreReady()) return;
-        ferrox::FerroxVU* meter = editor->getVuMeter();
-        ferrox::VuBallistics* filter = meter->beginBallistics();
-        filter->y1 = static_cast<double>(level);
-        meter->endBallistics();
+        editor->getVuMeter()->showMeterLevel(static_cast<double>(level));
     }
     // The LED lowers the peak when it draws, as in the VST editor; the port only raises it.
     void raisePeak(float level) {

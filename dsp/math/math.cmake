@@ -5,5 +5,4 @@ add_library(ferrox_math STATIC
   ${CMAKE_CURRENT_LIST_DIR}/trigonometric.cpp)
 target_include_directories(ferrox_math PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(ferrox_math PUBLIC ferrox_flags)
-set_target_properties(ferrox_math PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(ferrox_dsp PUBLIC ferrox_math)

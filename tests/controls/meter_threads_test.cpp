@@ -12,8 +12,8 @@
 
 #include "controls/ferrox_peak_led.h"
 #include "controls/ferrox_vu.h"
-#include "dsp/meter_feed.h"
-#include "dsp/meter_step.h"
+#include "dsp/meter/meter_feed.h"
+#include "dsp/meter/meter_step.h"
 #include "platform/gui/cframe.h"
 #include "tests/controls/control_test_support.h"
 
@@ -54,7 +54,7 @@ TEST(MeterThreads, FeedDrawAndSettingsAtOnce) {
                 if (run % 2 == 0) {
                     meterSteps(feed, taps, run);
                 } else {
-                    for (int i = 0; i < run; ++i) meterStep(feed, taps[2 * i], taps[2 * i + 1]);
+                    for (int i = 0; i < run; ++i) meterSteps(feed, taps + 2 * i, 1);
                 }
             }
             stop.store(true);

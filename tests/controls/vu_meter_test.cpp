@@ -180,31 +180,6 @@ TEST_F(VuTest, NonFiniteLevelIsClearedAfterItsCall) {
     }
 }
 
-// The processor steps a lent filter itself, a block at a time; the meter must show what the same
-// levels through addSample show, and a rate set between blocks must reach the next block.
-TEST_F(VuTest, LentFilterSteppedBlockByBlockEqualsAddSample) {
-    VuPtr fed = makeMeter(), lent = makeMeter();
-    const double levels[] = {0.7, 0.0, 0.2, 1.5, 0.05};
-    for (int block = 0; block < 400; ++block) {
-        if (block == 150) {
-            fed->setVuSampleRate(96000.0);
-            lent->setVuSampleRate(96000.0);
-        }
-        VuBallistics* filter = lent->beginBallistics();
-        ASSERT_NE(filter, nullptr);
-        for (int i = 0; i < 64; ++i) {
-            const double level = levels[(block / 40 + i / 16) % 5];
-            fed->addSample(level);
-            filter->step(level);
-        }
-        lent->endBallistics();
-        const double a = fed->getMeterLevel(), b = lent->getMeterLevel();
-        ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "block " << block;
-        ASSERT_EQ(drawOnce(*fed).needle, drawOnce(*lent).needle) << "block " << block;
-    }
-    EXPECT_GT(drawOnce(*lent).needle, 0);
-}
-
 TEST_F(VuTest, ReferenceChangeMovesTheNeedleButNotTheFilter) {
     VuPtr changed = makeMeter();
     VuPtr untouched = makeMeter();

@@ -1,5 +1,5 @@
 // ferrox::erf against libquadmath's erfq, and its vector forms against its scalar form.
-#include "dsp/erf.h"
+#include "dsp/math/erf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "dsp/meter_feed.h"
+#include "dsp/meter/meter_feed.h"
 
 #include <gtest/gtest.h>
 

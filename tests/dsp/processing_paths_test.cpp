@@ -1,9 +1,8 @@
 // The lane chain against the scalar chain: two processors, one on each path, get the same long and
 // varied session (sweeps, noise, silence, bursts far into saturation, subnormal and non-finite input,
 // odd block lengths, in-place and separate buffers, setting and sample-rate changes, hiss switched,
-// the editor opened and closed) and must agree to the bit in every output sample, every meter level
-// (or the state of a VU filter the meter lends), the peak level, the hiss state and every section's
-// memory; a not-a-number output need only be one.
+// the editor opened and closed) and must agree to the bit in every output sample, every meter level,
+// the peak level, the hiss state and every section's memory; a not-a-number output need only be one.
 
 #include <gtest/gtest.h>
 
@@ -13,7 +12,7 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/meter_feed.h"
+#include "dsp/meter/meter_feed.h"
 #include "dsp/tape_processor.h"
 
 namespace ferrox {
@@ -80,29 +79,11 @@ struct SessionSignal {
     }
 };
 
-// Records the levels it is given; or, lending its filter, lets the processor step it, and takes the
-// levels of the other path through the same steps, so the two paths' filters can be compared. The
-// filter's terms are of like size, so that the rounding of each shows in its outputs (in the VU
-// meter's own the feed-forward terms are some 1e-8 of the feedback and their last bits rarely do).
+// Records the levels it is given.
 class RecordingMeter final : public VuMeterInput {
   public:
-    void addSample(double level) override {
-        if (lends) {
-            filter.step(level);
-        } else {
-            levels.push_back(level);
-        }
-    }
-    VuBallistics* beginBallistics() override {
-        if (!lends) return nullptr;
-        ++lentBlocks;
-        return &filter;
-    }
-
-    bool lends = false;
+    void addSample(double level) override { levels.push_back(level); }
     std::vector<double> levels;
-    VuBallistics filter{0.3, 0.2, 0.1, -0.5, 0.2};
-    int lentBlocks = 0;
 };
 
 struct Editor {
@@ -121,7 +102,6 @@ struct Case {
     const char* name;
     bool doublePrecision;
     Metering metering;
-    bool lentFilter = false;  // the meter lends its ballistics filter
 };
 
 // What changes before a block: settings of the three kinds and the sample rate.
@@ -192,7 +172,6 @@ void runSession(const Case& c, TapeProcessor::Path lanePath) {
         side->editor.feed.controlsReady.store(c.metering == Metering::inputTaps ||
                                               c.metering == Metering::outputTaps ||
                                               c.metering == Metering::toggled);
-        side->editor.meter.lends = c.lentFilter;
     }
     const std::vector<Change> script = changes();
     const int blockLengths[] = {1, 3, 17, 1031, 512, 64, 2, 33, 31, 1000, 5, 256};
@@ -234,9 +213,6 @@ void runSession(const Case& c, TapeProcessor::Path lanePath) {
             }
         }
         ASSERT_EQ(scalar.processor.hissState(), lanes.processor.hissState()) << "block " << block;
-        ASSERT_EQ(std::memcmp(&scalar.editor.meter.filter, &lanes.editor.meter.filter, sizeof(VuBallistics)),
-                  0)
-            << "block " << block;
         done += frames;
     }
 
@@ -261,11 +237,7 @@ void runSession(const Case& c, TapeProcessor::Path lanePath) {
     ASSERT_EQ(a.size(), b.size());
     const bool metered = c.metering == Metering::inputTaps || c.metering == Metering::outputTaps ||
                          c.metering == Metering::toggled;
-    EXPECT_EQ(a.empty(), !metered || c.lentFilter);
-    EXPECT_EQ(lanes.editor.meter.lentBlocks > 0, metered && c.lentFilter);
-    if (c.lentFilter) {
-        EXPECT_NE(lanes.editor.meter.filter.y1, 0.0);
-    }
+    EXPECT_EQ(a.empty(), !metered);
     for (std::size_t i = 0; i < a.size(); ++i) ASSERT_TRUE(sameValue(a[i], b[i])) << "level " << i;
     EXPECT_TRUE(sameValue(scalar.editor.peak.load(), lanes.editor.peak.load()));
 }
@@ -279,15 +251,10 @@ TEST(ProcessingPaths, LanesEqualTheScalarChainToTheBit) {
         {"64-bit, editor opened and closed, mono switched", true, Metering::toggled},
         {"32-bit, no meter", false, Metering::none},
         {"32-bit, input taps", false, Metering::inputTaps},
+        {"32-bit, output taps", false, Metering::outputTaps},
         {"32-bit, editor opened and closed, mono switched", false, Metering::toggled},
-        {"64-bit, input taps, filter lent", true, Metering::inputTaps, true},
-        {"64-bit, output taps, filter lent", true, Metering::outputTaps, true},
-        {"64-bit, editor opened and closed, mono switched, filter lent", true, Metering::toggled, true},
-        {"32-bit, input taps, filter lent", false, Metering::inputTaps, true},
-        {"32-bit, output taps, filter lent", false, Metering::outputTaps, true},
-        {"32-bit, editor opened and closed, mono switched, filter lent", false, Metering::toggled, true},
     };
-    // The lane chain as this CPU runs it (with AVX where it has it) and as one with SSE2 alone does.
+    // The lane chain as this CPU runs it (with AVX2 where it has it) and as one with SSE2 alone does.
     for (const TapeProcessor::Path lanePath : {TapeProcessor::Path::lanes, TapeProcessor::Path::sse2Lanes}) {
         SCOPED_TRACE(lanePath == TapeProcessor::Path::lanes ? "widest lanes" : "SSE2 lanes");
         for (const Case& c : cases) {

@@ -1,7 +1,8 @@
 // A second, deliberately plain implementation of the whole tape chain for the tests: its own design
 // formulas, its own generator and difference equations written out per channel, coefficients written
-// directly (no hand-off). Only the error function (ferrox::saturate) and exp, sin, cos, tan, sinh
-// (dsp/math) are shared, since they are tested on their own. It works for ordinary sample rates only.
+// directly (no hand-off). Only the error function (ferrox::saturate, or the one given) and exp, sin,
+// cos, tan, sinh (dsp/math) are shared, since they are tested on their own. It works for ordinary
+// sample rates only. The benchmarks time it as the straightforward chain.
 // A design for a rate other than the one a group was last designed for clears that group's memories.
 #pragma once
 
@@ -9,8 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "dsp/chain/saturation.h"
 #include "dsp/math/deterministic_math.h"
-#include "dsp/saturation.h"
 
 namespace reference {
 
@@ -30,9 +31,25 @@ struct Settings {
     float hbFreq = 0.0f, hbStrength = 0.0f, hbAttenuation = 1.0f, hbOn = 1.0f;
 };
 
-class Chain {
+// The gains and the hiss switch of one block.
+struct BlockGains {
+    explicit BlockGains(const Settings& p) {
+        float m = p.input * 48.0f;
+        input = ferrox::exp(static_cast<double>(m - 24.0f) * 0.11512925464970228);
+        m = p.output * 48.0f;
+        output = ferrox::exp(static_cast<double>(m - 24.0f) * 0.11512925464970228);
+        m = p.hissDb * 60.0f;
+        hissAmplitude = ferrox::exp(static_cast<double>(m - 96.0f) * 0.11512925464970228);
+        hissOn = p.hissOn > 0.5f;
+    }
+    double input, output, hissAmplitude;
+    bool hissOn;
+};
+
+template <double (*Saturate)(double)>
+class BasicChain {
   public:
-    explicit Chain(std::uint32_t seed) : hiss_(seed) {}
+    explicit BasicChain(std::uint32_t seed) : hiss_(seed) {}
 
     void designEqualiser(const Settings& p, double fs) {
         float m = p.recLo * 20.0f;
@@ -100,20 +117,17 @@ class Chain {
 
     // One frame; returns the two output values.
     void frame(const Settings& p, double inL, double inR, double& outL, double& outR) {
-        float m = p.input * 48.0f;
-        const double gin = ferrox::exp(static_cast<double>(m - 24.0f) * 0.11512925464970228);
-        m = p.output * 48.0f;
-        const double gout = ferrox::exp(static_cast<double>(m - 24.0f) * 0.11512925464970228);
-        m = p.hissDb * 60.0f;
-        const double amp = ferrox::exp(static_cast<double>(m - 96.0f) * 0.11512925464970228);
-        double x[2] = {inL * gin, inR * gin};
+        frame(BlockGains(p), inL, inR, outL, outR);
+    }
+    void frame(const BlockGains& g, double inL, double inR, double& outL, double& outR) {
+        double x[2] = {inL * g.input, inR * g.input};
         for (int ch = 0; ch < 2; ++ch) x[ch] = lowShelf(recLow_[ch], x[ch]);
         for (int ch = 0; ch < 2; ++ch) x[ch] = highShelf(recHigh_[ch], x[ch]);
-        if (p.hissOn > 0.5f) {
-            for (int ch = 0; ch < 2; ++ch) x[ch] = x[ch] + static_cast<double>(draw()) * amp;
+        if (g.hissOn) {
+            for (int ch = 0; ch < 2; ++ch) x[ch] = x[ch] + static_cast<double>(draw()) * g.hissAmplitude;
         }
         for (int ch = 0; ch < 2; ++ch) {
-            double y = ferrox::saturate(x[ch]);
+            double y = Saturate(x[ch]);
             HighPass& h = hp_[ch];
             const double yh = (h.b0 * y + h.b1 * h.x1) - h.a1 * h.y1;
             h.x1 = y;
@@ -126,10 +140,22 @@ class Chain {
             q.y1 = yp;
             y = lowShelf(repLow_[ch], yp);
             y = highShelf(repHigh_[ch], y);
-            x[ch] = y * gout;
+            x[ch] = y * g.output;
         }
         outL = x[0];
         outR = x[1];
+    }
+
+    // A block of a host's two channels, the gains derived once.
+    template <typename Sample>
+    void process(const Settings& p, Sample* const* inputs, Sample* const* outputs, int frames) {
+        const BlockGains g(p);
+        for (int i = 0; i < frames; ++i) {
+            double l, r;
+            frame(g, static_cast<double>(inputs[0][i]), static_cast<double>(inputs[1][i]), l, r);
+            outputs[0][i] = static_cast<Sample>(l);
+            outputs[1][i] = static_cast<Sample>(r);
+        }
     }
 
     std::uint32_t hissState() const { return hiss_; }
@@ -174,5 +200,7 @@ class Chain {
     bool bumpActive_ = true;
     double equaliserRate_ = 0.0, headBumpRate_ = 0.0;  // 0 before the first design
 };
+
+using Chain = BasicChain<ferrox::saturate>;
 
 }  // namespace reference

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <complex>
 
-#include "dsp/sections.h"
+#include "dsp/chain/sections.h"
 
 namespace ferrox::test {
 

@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/erf.h"
+#include "dsp/math/erf.h"
 #include "tests/dsp/reference_chain.h"
 
 #if defined(__SSE2__)

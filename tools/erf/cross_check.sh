@@ -8,10 +8,10 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 out=${1:-/work/build/erf-cross}
 count=${2:-100000}
 . "$root/tools/numeric_check/cross_toolchains.sh"
-src="$root/tools/erf/erf_bits.cpp $root/dsp/erf.cpp"
+src="$root/tools/erf/erf_bits.cpp $root/dsp/math/erf.cpp"
 
-$cxx_linux $flags -DFERROX_ERF_HAS_AVX2 -c "$root/dsp/erf.cpp" -o "$out/erf_linux.o"
-$cxx_linux $flags -mavx2 -mno-fma -c "$root/dsp/erf_avx2.cpp" -o "$out/erf_avx2_linux.o"
+$cxx_linux $flags -DFERROX_ERF_HAS_AVX2 -c "$root/dsp/math/erf.cpp" -o "$out/erf_linux.o"
+$cxx_linux $flags -mavx2 -mno-fma -c "$root/dsp/math/erf_avx2.cpp" -o "$out/erf_avx2_linux.o"
 $cxx_linux $flags "$root/tools/erf/erf_bits.cpp" "$out/erf_linux.o" "$out/erf_avx2_linux.o" -o "$out/erf_bits_linux"
 $cxx_win64 $flags $flags_win64 $src -o "$out/erf_bits_win64.exe"
 $cxx_win32 $flags $flags_win32 $src -o "$out/erf_bits_win32.exe"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "dsp/erf.h"
+#include "dsp/math/erf.h"
 #include "tools/erf/erf_inputs.h"
 
 int main(int argc, char** argv) {

@@ -11,9 +11,9 @@
 #include <limits>
 #include <vector>
 
-#include "dsp/erf.h"
-#include "dsp/erf_paths.h"
-#include "dsp/erf_sse2.h"
+#include "dsp/math/erf.h"
+#include "dsp/math/erf_paths.h"
+#include "dsp/math/erf_sse2.h"
 #include "tools/erf/erf_inputs.h"
 #include "tools/numeric_check/ulp_check.h"
 

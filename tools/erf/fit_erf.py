@@ -1,11 +1,11 @@
 #!/usr/bin/python3
-"""Fits the piecewise polynomials of ferrox::erf and writes dsp/erf_coefficients.h.
+"""Fits the piecewise polynomials of ferrox::erf and writes dsp/math/erf_coefficients.h.
 
 Run with Debian's python (it needs python3-mpmath):  /usr/bin/python3 tools/erf/fit_erf.py [OUT.h]
 
 |x| in [0, 6) is cut into intervals of width 1/8; interval k covers [k/8, (k+1)/8) and is evaluated as
     erf(x) = H + (S*x + P(t)),  t = x - M,  P(t) = C0 + C1*t + ... + Cd*t^d
-in double arithmetic (dsp/erf.h fixes the order of the operations of P).
+in double arithmetic (dsp/math/erf.h fixes the order of the operations of P).
   - below SPLIT the row has H = 0, S = 1 and P approximates erf(x) - x: the exact x carries most of the
     value, so the rounding errors of P are small against the result (and tiny x stay accurate to the last
     bit, subnormals included). The first interval has M = 0 and C0 = 0, so P(x) = x*Q(x) keeps the error
@@ -130,9 +130,9 @@ def write_header(path, rows, saturation):
         vals = [m, h, s] + list(coeffs) + [0.0] * (padded - row_len)
         lines.append("    {" + ", ".join(float.hex(float(v)) for v in vals) + "},")
     lines.append("};")
-    write_generated_header(path, "tools/erf/fit_erf.py dsp/erf_coefficients.h", [
+    write_generated_header(path, "tools/erf/fit_erf.py dsp/math/erf_coefficients.h", [
         "Piecewise polynomials of ferrox::erf over |x| in [0, 6) in steps of 1/8, one row per interval:",
-        "  erf(x) = H + (S*x + P(x - M)), P(t) = C0 + C1*t + ... + Cd*t^d (evaluated as dsp/erf.h does).",
+        "  erf(x) = H + (S*x + P(x - M)), P(t) = C0 + C1*t + ... + Cd*t^d (evaluated as dsp/math/erf.h does).",
     ], "ferrox::erf_detail", lines)
 
 

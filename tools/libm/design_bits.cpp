@@ -11,7 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "dsp/block_gains.h"
+#include "dsp/chain/block_gains.h"
 #include "dsp/coefficient_control.h"
 
 namespace {

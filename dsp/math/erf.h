@@ -1,13 +1,13 @@
 // Our own error function: the same bits on every CPU and platform, within 1 ulp of the correctly rounded
-// value. Plain IEEE double + - * / from a piecewise polynomial table (dsp/erf_coefficients.h), so no C
+// value. Plain IEEE double + - * / from a piecewise polynomial table (dsp/math/erf_coefficients.h), so no C
 // library, FMA or x87 path can change a result. The saturation stage relies on that for reproducible
 // output across builds.
 #pragma once
 
 #include <cstdint>
 
-#include "dsp/erf_coefficients.h"
 #include "dsp/math/double_bits.h"
+#include "dsp/math/erf_coefficients.h"
 
 namespace ferrox {
 

@@ -7,7 +7,7 @@
 
 #include <emmintrin.h>
 
-#include "dsp/erf.h"
+#include "dsp/math/erf.h"
 
 namespace ferrox {
 

@@ -1,7 +1,7 @@
-#include "dsp/erf.h"
+#include "dsp/math/erf.h"
 
-#include "dsp/erf_paths.h"
-#include "dsp/erf_sse2.h"
+#include "dsp/math/erf_paths.h"
+#include "dsp/math/erf_sse2.h"
 
 namespace ferrox {
 

@@ -8,7 +8,7 @@
 
 #include <emmintrin.h>
 
-#include "dsp/sections.h"
+#include "dsp/chain/sections.h"
 
 namespace ferrox::lanes {
 

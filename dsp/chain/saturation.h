@@ -3,7 +3,7 @@
 // does not.
 #pragma once
 
-#include "dsp/erf.h"
+#include "dsp/math/erf.h"
 
 namespace ferrox {
 

@@ -4,8 +4,8 @@
 // AVX-encoded copy of one can be picked by the linker for code that runs on CPUs without AVX.
 #include <immintrin.h>
 
-#include "dsp/erf_coefficients.h"
-#include "dsp/erf_paths.h"
+#include "dsp/math/erf_coefficients.h"
+#include "dsp/math/erf_paths.h"
 
 namespace ferrox::erf_detail {
 

@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "dsp/block_gains.h"
-#include "dsp/channel_sections.h"
-#include "dsp/hiss_generator.h"
-#include "dsp/meter_step.h"
-#include "dsp/saturation.h"
+#include "dsp/chain/block_gains.h"
+#include "dsp/chain/channel_sections.h"
+#include "dsp/chain/hiss_generator.h"
+#include "dsp/chain/saturation.h"
+#include "dsp/meter/meter_step.h"
 
 namespace ferrox {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "dsp/meter_feed.h"
+#include "dsp/meter/meter_feed.h"
 
 namespace ferrox {
 
@@ -18,15 +18,6 @@ constexpr std::int32_t meterBatchFrames = 32;
 inline double meterLevel(const MeterFeed& meter, double left, double right) {
     return meter.monoMetering.load(std::memory_order_relaxed) ? std::fabs(left)
                                                               : (std::fabs(right) + std::fabs(left)) * 0.5;
-}
-
-// `meter` has its targets (the caller checked controlsReady and the pointers for the block).
-inline void meterStep(MeterFeed& meter, double left, double right) {
-    const double level = meterLevel(meter, left, right);
-    meter.vuMeter->addSample(level);
-    if (level > meter.peakLevel->load(std::memory_order_relaxed)) {
-        meter.peakLevel->store(level, std::memory_order_relaxed);
-    }
 }
 
 // The meterLevel of each of n frames, taps interleaved left, right; returns the highest of them,
@@ -59,9 +50,10 @@ inline void raisePeak(MeterFeed& meter, double highest) {
     }
 }
 
-// The metering steps of n frames (n <= meterBatchFrames), taps interleaved left, right: the VU meter
-// takes the n levels in one call, then the peak rises to the highest of them. The same as n meterStep
-// calls made back to back, with no redraw of the LED between them.
+// The metering steps of n frames (n <= meterBatchFrames), taps interleaved left, right; `meter` has
+// its targets (the caller checked controlsReady and the pointers for the block). The VU meter takes
+// the n levels in one call, then the peak rises to the highest of them: the same as n steps made
+// back to back, with no redraw of the LED between them.
 inline void meterSteps(MeterFeed& meter, const double* taps, std::int32_t n) {
     if (n <= 0) return;
     double levels[meterBatchFrames];

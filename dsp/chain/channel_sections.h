@@ -1,7 +1,7 @@
 // The processor's sections for both channels, element 0 left and 1 right.
 #pragma once
 
-#include "dsp/sections.h"
+#include "dsp/chain/sections.h"
 
 namespace ferrox {
 

@@ -7,24 +7,6 @@
 
 namespace ferrox {
 
-// A VU meter's ballistics filter as the audio thread runs it: design, and the history of its last
-// three inputs and outputs, newest first.
-struct VuBallistics {
-    double b0 = 0.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
-    double x1 = 0.0, x2 = 0.0, x3 = 0.0, y1 = 0.0, y2 = 0.0, y3 = 0.0;
-
-    void step(double x) {
-        const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
-        x3 = x2;
-        x2 = x1;
-        x1 = x;
-        y3 = y2;
-        y2 = y1;
-        y1 = y;
-    }
-    void clearHistory() { x1 = x2 = x3 = y1 = y2 = y3 = 0.0; }
-};
-
 class VuMeterInput {
   public:
     virtual void addSample(double level) = 0;
@@ -34,13 +16,6 @@ class VuMeterInput {
     virtual void addSamples(const double* levels, int count) {
         for (int i = 0; i < count; ++i) addSample(levels[i]);
     }
-    // For a meter that is a VuBallistics filter: the filter, its design brought up to date, for the
-    // processor to step itself for the frames of one block, beside its own sections, then
-    // endBallistics to publish the result; nullptr for a meter that only takes levels. The filter's
-    // chain of dependent operations costs its full latency in a loop of its own, and next to nothing
-    // beside independent work.
-    virtual VuBallistics* beginBallistics() { return nullptr; }
-    virtual void endBallistics() {}
 
   protected:
     ~VuMeterInput() = default;
