@@ -246,5 +246,31 @@ TEST(SkinImages, PanelIsCalmAndDarkUnderTheGainReadouts) {
     }
 }
 
+// The names of the three meter switches are printed alike: none dimmer than the others (beyond what
+// the sub-pixel placement of the letters gives).
+TEST(SkinImages, MeterSwitchNamesAreEquallyBright) {
+    const SkinImage panel = loadSkinImage(101);
+    ASSERT_TRUE(panel.loaded());
+    struct Legend {
+        const char* name;
+        int left, top, right, bottom;  // a box around the printed word
+    };
+    const Legend legends[] = {
+        {"VU REF", 160, 39, 200, 50},
+        {"HOLD", 240, 35, 280, 46},
+        {"METER", 315, 35, 365, 46},
+    };
+    double brightest[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const Legend& l = legends[i];
+        for (int y = l.top; y < l.bottom; ++y)
+            for (int x = l.left; x < l.right; ++x)
+                brightest[i] = std::max(brightest[i], luminance(panel.at(x, y)));
+        EXPECT_GT(brightest[i], 150.0) << l.name << " is printed";
+    }
+    for (int i = 1; i < 3; ++i)
+        EXPECT_NEAR(brightest[i], brightest[0], 20.0) << legends[i].name << " against " << legends[0].name;
+}
+
 }  // namespace
 }  // namespace ferrox::artwork

@@ -163,6 +163,35 @@ TEST(VuScale, PrintedMarksLieOnTheNeedleLines) {
     }
 }
 
+// The needle at rest touches no print: no ink on the card within two pixels of it (where it crosses
+// the card, clear of the window's bottom edge). At the other stop it points at the last mark.
+TEST(VuScale, NeedleAtRestTouchesNoPrint) {
+    const Geometry g = readGeometry();
+    const SkinImage needles = loadSkinImage(105);
+    const SkinImage panel = loadSkinImage(101);
+    ASSERT_TRUE(needles.loaded());
+    ASSERT_TRUE(panel.loaded());
+    {
+        const int frame = 0;
+        int checked = 0, touching = 0;
+        for (int y = 0; y < kFrameHeight; ++y)
+            for (int x = 0; x < kFrameWidth; ++x) {
+                if (needles.at(frame, kFrameHeight, x, y).a < 32) continue;
+                if (std::hypot(x + 0.5 - g.pivotX, y + 0.5 - g.pivotY) < 0.6 * g.length) continue;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const int px = x + dx, py = y + dy;
+                        if (px < 0 || py < 0 || px >= kFrameWidth || py >= kFrameHeight) continue;
+                        if (needles.at(frame, kFrameHeight, px, py).a >= 32) continue;  // the needle itself
+                        ++checked;
+                        touching += luminance(panel.at(kMeterLeft + px, kMeterTop + py)) < 130.0;
+                    }
+            }
+        EXPECT_GT(checked, 100) << "frame " << frame;
+        EXPECT_EQ(touching, 0) << "printed pixels beside the needle of frame " << frame;
+    }
+}
+
 TEST(VuScale, RedZoneRunsFromZeroVuToTheEnd) {
     const Geometry g = readGeometry();
     const SkinImage panel = loadSkinImage(101);

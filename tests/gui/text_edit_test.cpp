@@ -3,6 +3,7 @@
 // focus, or cancelled by Escape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -97,6 +98,7 @@ TEST_F(TextEditTest, DrawingMakesTheTextFromTheValue) {
     reference.setFontColor(kWhiteCColor);
     reference.drawString("x", CRect(60, 10, 90, 22), false, kCenterText);
     int lit = 0;
+    unsigned brightest = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 100; ++x) {
             const std::uint32_t p = frame->getDrawContext()->getPixel(x, y);
@@ -105,9 +107,11 @@ TEST_F(TextEditTest, DrawingMakesTheTextFromTheValue) {
                 ++lit;
                 EXPECT_TRUE(x >= 10 && x < 40 && y >= 10 && y < 22) << "outside the field: " << x << "," << y;
                 EXPECT_LE(guitest::rgba(p).r, 168u);
+                brightest = std::max(brightest, guitest::rgba(p).r);
             }
         }
     EXPECT_GT(lit, 20) << "the digits are drawn";
+    EXPECT_EQ(brightest, 168u) << "the digits reach their colour";
 }
 
 TEST_F(TextEditTest, EnterEndsEditingAndReportsTheTypedText) {

@@ -21,6 +21,7 @@ MARKS = [(-20, 4), (-10, 21), (-7, 32), (-5, 42), (-3, 56), (-2, 65), (-1, 74), 
 TICK_INNER, TICK_OUTER = 91.5, 103.5
 BAND_INNER, BAND_OUTER = 91.5, 96.0
 LABEL_RADIUS = 112.0
+SIGN_INSET_DEG, SIGN_RADIUS = 7.0, 72.0
 
 FACE = (0.95, 0.90, 0.76)
 INK = (0.10, 0.09, 0.08)
@@ -104,11 +105,13 @@ def draw_face(ctx, ox, oy):
         draw.text(ctx, label, x, y, 8.2 if abs(vu) >= 10 else 8.6, colour=RED if vu > 0 else INK,
                   bold=vu in (-20, -10, 0, 3), engraved=False)
 
-    # Minus and plus signs at the ends of the arc, the meter's name in the middle.
-    x, y = point(REST_DEG - 1.0, 80.0, ox, oy)
-    draw.text(ctx, "\u2212", x + 2, y - 6, 11, colour=INK, engraved=False, bold=True)
-    x, y = point(STOP_DEG + 1.0, 80.0, ox, oy)
-    draw.text(ctx, "+", x - 2, y - 6, 11, colour=RED, engraved=False, bold=True)
+    # Minus and plus signs inside the ends of the sweep, SIGN_INSET degrees from the needle at its stops
+    # so that the needle resting there does not touch them; the meter's name in the middle.
+    # Each put where its bars fall on whole pixel rows and columns, so that they print solid.
+    x, y = point(REST_DEG + SIGN_INSET_DEG, SIGN_RADIUS, ox, oy)
+    draw.text(ctx, "\u2212", round(x), round(y) + 0.15, 11, colour=INK, engraved=False, bold=True)
+    x, y = point(STOP_DEG - SIGN_INSET_DEG, SIGN_RADIUS, ox, oy)
+    draw.text(ctx, "+", round(x) + 0.5, round(y), 11, colour=RED, engraved=False, bold=True)
     draw.text(ctx, "VU", ox + PIVOT[0], oy + 62, 16, colour=INK, bold=True, family=draw.FONT_SERIF,
               engraved=False)
     draw.text(ctx, "PEAK", ox + 177, oy + 5, 5.5, colour=RED, bold=True, engraved=False, spacing=0.4)

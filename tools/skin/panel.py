@@ -191,7 +191,7 @@ def render():
     l, t, r, b = CONTROLS["vu_path"][0]
     _legend(ctx, "IN", l - 1, (t + b) / 2.0, align="right", size=7.0)
     _legend(ctx, "OUT", r + 1, (t + b) / 2.0, align="left", size=7.0)
-    draw.text(ctx, "METER", (l + r) / 2.0, 40, 6.5, colour=draw.INK_DIM, bold=True, spacing=1.8)
+    _legend(ctx, "METER", (l + r) / 2.0, 40, size=7.0)  # the switch's name, like HOLD and VU REF
 
     _name_plate(ctx)
     surf.flush()
