@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# Both LV2 plug-ins of the built bundle in an independent host, Debian's Ardour 7, without a display: a
+# headless ardour7-lua session (dummy audio back-end) must show each plug-in's control ports as lilv
+# reads them from the bundle (lv2info), export audio whose level follows the "Hiss dB" port, and
+# restore every port from the saved session. Everything runs in a temporary HOME, each Ardour call
+# under a timeout. Prints "PASS ..." / "FAIL ...: why" lines and ends with "N passed, N failed".
+#   tests/lv2/ardour.sh [BUILD_DIR]    BUILD_DIR defaults to the linux preset's build folder
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+build=${1:-${FERROX_BUILD_ROOT:-$root/build}/linux}
+log_dir=$build/test-logs
+mkdir -p "$log_dir"
+source tests/lib/check_runner.sh
+
+bundles=$build/lv2-bundles
+lua=$(command -v ardour7-lua || true)
+[ -n "$lua" ] || { fail "ardour-lv2/tools" "Ardour 7 is not installed (apt-get install ardour)"; finish; }
+for tool in lv2info sox; do
+  command -v "$tool" >/dev/null || { fail "ardour-lv2/tools" "$tool is not installed"; finish; }
+done
+[ -f "$bundles/ferrox-kt27.lv2/manifest.ttl" ] || { fail "ardour-lv2/bundle" "$bundles/ferrox-kt27.lv2 not built"; finish; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/ferrox-ardour-lv2.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
+mkdir -p "$XDG_CONFIG_HOME/ardour7/export" "$XDG_CACHE_HOME"
+# Only our bundle: Ardour scans LV2_PATH.
+export LV2_PATH=$bundles
+
+# Export preset: 32-bit float WAV at the session rate, so no dither or rounding colours the levels.
+preset_id=6b0e5d1c-2f3a-4c8e-9d7b-1a2b3c4d5e6f
+cat >"$XDG_CONFIG_HOME/ardour7/export/ferrox-float.preset" <<PRESET
+<?xml version="1.0" encoding="UTF-8"?>
+<ExportPreset id="$preset_id" name="Float WAV for tests">
+  <ExportFormat id="20b4ab09-6452-4cb3-bd66-b921cdbd2942"/>
+  <ExportFilename>
+    <Folder relative="1" path="export"/>
+    <Field name="label" enabled="0"/><Field name="session" enabled="0"/><Field name="snapshot" enabled="0"/>
+    <Field name="timespan" enabled="1"/><Field name="revision" enabled="0"/>
+    <Field name="time" enabled="0" value="T_None"/><Field name="date" enabled="0" value="D_None"/>
+  </ExportFilename>
+</ExportPreset>
+PRESET
+
+rms_db() { sox "$1" -n stats 2>&1 | awk '/^RMS lev dB/ {print $4; exit}'; }
+within() { awk -v v="$1" -v t="$2" -v d="$3" 'BEGIN { exit !(v != "" && v - t <= d && t - v <= d) }'; }
+
+# The control inputs as lilv reads them: NAMES LOWERS UPPERS DEFAULTS STEPPED, one line each, "|" lists
+# that start with "|" (ardour7-lua would read a leading "-" as an option of its own).
+control_ports() {
+  lv2info "$1" 2>/dev/null | awk '
+    function flush() {
+      if (control && input) {
+        names = names sep name; lo = lo sep min; hi = hi sep max; def = def sep dflt; st = st sep step; sep = "|"
+      }
+      control = input = step = 0
+    }
+    /^\tPort [0-9]+:/ { flush() }
+    /ControlPort/ { control = 1 }
+    /InputPort/ { input = 1 }
+    /lv2core#(integer|toggled)/ { step = 1 }
+    /^\t\tName:/ { sub(/^\t\tName: +/, ""); name = $0 }
+    /^\t\tMinimum:/ { min = $2 }
+    /^\t\tMaximum:/ { max = $2 }
+    /^\t\tDefault:/ { dflt = $2 }
+    END { flush(); print "|" names; print "|" lo; print "|" hi; print "|" def; print "|" st }'
+}
+
+# Uniform hiss of +-0.5 at -66 dB, through the saturation's small-signal slope 2/sqrt(pi).
+hiss_default_db=$(awk 'BEGIN { print 20*log(0.5/sqrt(3))/log(10) - 66 + 20*log(2/sqrt(3.14159265358979))/log(10) }')
+
+check_plugin() {  # check_plugin ID URI
+  local id=$1 uri=$2
+  local ports names lowers uppers defaults stepped
+  ports=$(control_ports "$uri")
+  { read -r names; read -r lowers; read -r uppers; read -r defaults; read -r stepped; } <<<"$ports"
+  if [ "$names" = "|" ] || [ -z "$names" ]; then
+    fail "$id/lilv" "lv2info does not find $uri in $bundles"; return
+  fi
+  # The "Hiss dB" and "Hiss On" ports' positions among the control inputs.
+  local hiss_level hiss_on
+  hiss_level=$(tr '|' '\n' <<<"${names#|}" | grep -nx 'Hiss dB' | cut -d: -f1)
+  hiss_on=$(tr '|' '\n' <<<"${names#|}" | grep -nx 'Hiss On' | cut -d: -f1)
+  local session=$work/session-$id lua_log=$work/lua-$id.log
+  timeout 300 "$lua" tests/lv2/ardour_session.lua "$session" "$uri" "$id" "$names" "$lowers" "$uppers" \
+    "$defaults" "$stepped" $((hiss_level - 1)) $((hiss_on - 1)) "$preset_id" >"$lua_log" 2>&1
+  local status=$? line
+  while read -r line; do
+    case $line in
+      PASS*) pass "${line#PASS }" ;;
+      FAIL*) fail "${line#FAIL }" "see $log_dir/ardour-lv2-$id.log" ;;
+    esac
+  done < <(grep -E '^(PASS|FAIL) ' "$lua_log")
+  cp "$lua_log" "$log_dir/ardour-lv2-$id.log"
+  [ "$status" -eq 0 ] || fail "$id: ardour7-lua" "ended with status $status: $(tail -n 3 "$lua_log" | tr '\n' ' ')"
+
+  local quiet loud before after rise
+  quiet=$(rms_db "$session/out/hiss-66.wav" 2>/dev/null)
+  loud=$(rms_db "$session/out/hiss-36.wav" 2>/dev/null)
+  before=$(rms_db "$session/out/before-save.wav" 2>/dev/null)
+  after=$(rms_db "$session/out/after-load.wav" 2>/dev/null)
+  if within "$quiet" "$hiss_default_db" 1.0; then
+    pass "$id: hiss alone at \"Hiss dB\" -66 measures $quiet dB RMS (expected $hiss_default_db)"
+  else
+    fail "$id: hiss level" "'${quiet}' dB RMS at -66, expected $hiss_default_db +-1"
+  fi
+  rise=$(awk -v a="$loud" -v b="$quiet" 'BEGIN { if (a != "" && b != "") print a - b }')
+  if within "$rise" 30 0.5; then
+    pass "$id: \"Hiss dB\" -66 -> -36 raises the exported level by $rise dB"
+  else
+    fail "$id: port change" "\"Hiss dB\" -66 -> -36 raises the level by '${rise}' dB, expected 30 +-0.5"
+  fi
+  if within "$after" "$before" 0.5 && awk -v a="$after" 'BEGIN { exit !(a > -100) }'; then
+    pass "$id: the loaded session sounds like the saved one ($before dB before, $after dB after)"
+  else
+    fail "$id: reload" "level before save '${before}' dB, after load '${after}' dB"
+  fi
+}
+
+check_plugin KT27G-LV2 urn:mossgate-lab:kt27-g
+check_plugin KT27-LV2 urn:mossgate-lab:kt27
+finish

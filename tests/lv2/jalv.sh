@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# The LV2 edition's UI in a real LV2 host: Debian's jalv.gtk3 (which embeds X11 UIs through suil) on a
+# JACK server with the dummy driver, under an X server of its own (Xvfb). The UI's window must show
+# exactly the golden panel, and a pointer drag on the "Output" knob must reach the plug-in: its VU
+# output port (printed by jalv) rises by the knob's 4 dB. Prints "PASS ..." / "FAIL ...: why" lines
+# and ends with "N passed, N failed".
+#   tests/lv2/jalv.sh [BUILD_DIR]    BUILD_DIR defaults to the linux preset's build folder
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+root=$(pwd)
+build=${1:-${FERROX_BUILD_ROOT:-$root/build}/linux}
+log_dir=$build/test-logs
+mkdir -p "$log_dir"
+source tests/lib/check_runner.sh
+
+golden=$root/tests/editor/golden/panel_default.png
+bundles=$build/lv2-bundles
+uri=urn:mossgate-lab:kt27-g
+for tool in Xvfb jackd jack_lsp jalv.gtk3 xdotool xwininfo import compare; do
+  command -v "$tool" >/dev/null || { fail "jalv/tools" "$tool is not installed"; finish; }
+done
+[ -f "$bundles/ferrox-kt27.lv2/manifest.ttl" ] || { fail "jalv/bundle" "$bundles/ferrox-kt27.lv2 not built"; finish; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/ferrox-jalv.XXXXXX")
+pids=()
+cleanup() {
+  local pid
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+  sleep 0.3
+  for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# An X server and a JACK server of our own: nothing else's windows, nothing else's clients.
+display=:$((200 + RANDOM % 300))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+export JACK_DEFAULT_SERVER=ferrox-lv2-$$
+export JACK_NO_AUDIO_RESERVATION=1
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
+jack_lsp >/dev/null 2>&1 || { fail "jalv/jackd" "the dummy JACK server did not start: $(tail -n 1 "$work/jackd.log")"; finish; }
+
+export LV2_PATH=$bundles
+stdbuf -oL jalv.gtk3 --print-controls --no-menu "$uri" >"$work/jalv.log" 2>&1 &
+jalv_pid=$!
+pids+=($jalv_pid)
+
+# The UI's own window: the innermost window of jalv's top-level.
+ui_window=""
+for _ in $(seq 100); do
+  top=$(xdotool search --name "KT27-G Tape Recorder" 2>/dev/null | head -n 1)
+  if [ -n "$top" ]; then
+    ui_window=$(xwininfo -tree -id "$top" | awk '/520x440\+0\+0/ {id = $1} END {print id}')
+    [ -n "$ui_window" ] && grep -q '^vu_level = ' "$work/jalv.log" && break
+  fi
+  sleep 0.1
+done
+if [ -z "$ui_window" ]; then
+  fail "jalv/open" "no 520 x 440 UI window appeared (jalv: $(tail -n 2 "$work/jalv.log" | tr '\n' ' '))"; finish
+fi
+pass "jalv/open: jalv.gtk3 embeds the X11 UI in a 520 x 440 window"
+
+# The panel at rest: the UI redraws on jalv's idle calls, so allow it a few frames.
+differ=""
+for _ in $(seq 20); do
+  import -window "$ui_window" "$work/shot.png" 2>/dev/null
+  differ=$(compare -metric AE "$work/shot.png" "$golden" "$work/diff.png" 2>&1 >/dev/null)
+  [ "$differ" = "0" ] && break
+  sleep 0.2
+done
+if [ "$differ" = "0" ]; then
+  pass "jalv/panel: the screenshot equals the golden panel"
+else
+  cp "$work/shot.png" "$log_dir/jalv-panel.png" 2>/dev/null
+  fail "jalv/panel" "$differ pixels differ from the golden panel (saved as $log_dir/jalv-panel.png)"
+fi
+
+# The VU output with only the hiss playing, before and after the Output knob goes 40 pixels up: 4 steps
+# of 1 dB. jalv prints the meter ports as they change.
+vu_level() { grep '^vu_level = ' "$work/jalv.log" | tail -n 1 | awk '{print $3}'; }
+sleep 1
+before=$(vu_level)
+read -r x y < <(xwininfo -id "$ui_window" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+xdotool mousemove $((x + 450)) $((y + 107)) mousedown 1
+for step in 1 2 3 4; do
+  sleep 0.1
+  xdotool mousemove $((x + 450)) $((y + 107 - 10 * step))
+done
+sleep 0.1
+xdotool mouseup 1
+sleep 1.5
+after=$(vu_level)
+ratio=$(awk -v a="$after" -v b="$before" 'BEGIN { if (a > 0 && b > 0) printf "%.3f", a / b }')
+expected=$(awk 'BEGIN { printf "%.3f", exp(4 / 20 * log(10)) }')
+if awk -v r="$ratio" -v e="$expected" 'BEGIN { exit !(r != "" && r > e * 0.95 && r < e * 1.05) }'; then
+  pass "jalv/drag: the Output knob's drag reaches the plug-in (VU port $before -> $after, x$ratio, 4 dB is x$expected)"
+else
+  fail "jalv/drag" "VU port $before -> $after (x${ratio:-?}), expected x$expected for 4 dB"
+fi
+
+kill "$jalv_pid" 2>/dev/null
+finish
