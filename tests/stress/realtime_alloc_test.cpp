@@ -19,6 +19,7 @@
 #include <mutex>
 #include <new>
 
+#include "tests/lv2/lilv_host.h"
 #include "tests/stress/effect_host.h"
 
 extern "C" {
@@ -295,6 +296,41 @@ TEST_P(RealtimeCalls, HundredLifecyclesLeaveNoAllocationBehind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, RealtimeCalls, ::testing::ValuesIn(kEditions), editionName);
+
+// The LV2 plug-ins' run, loaded through lilv: every control port changed before every run (each change
+// of a filter's port redesigns that group at the start of the run), odd host values included, for
+// several block sizes.
+class Lv2RealtimeCalls : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Lv2RealtimeCalls, RunWithPortChangesAllocatesNothingAndTakesNoLock) {
+    lv2test::Instance plugin(GetParam(), 48000.0);
+    ASSERT_TRUE(plugin.valid());
+    StereoBuffer<float> buffer(4096);
+    Random random(5);
+    buffer.fillProgramme(random, 1.0);
+    const float values[] = {-30.0f, 0.0f,   1.0f,   2.0f,
+                            70.0f,  -12.0f, 100.0f, std::numeric_limits<float>::quiet_NaN()};
+    plugin.run(buffer.left.data(), buffer.right.data(), buffer.left.data(), buffer.right.data(), 64);
+
+    CountedSection section;
+    for (int round = 0; round < 8; ++round) {
+        for (std::uint32_t frames : {1u, 17u, 64u, 512u, 4096u, 0u}) {
+            for (std::uint32_t port = 4; port < plugin.portCount(); ++port)
+                plugin.value(port) = values[(port + static_cast<std::uint32_t>(round)) % 8];
+            plugin.run(buffer.left.data(), buffer.right.data(), buffer.left.data(), buffer.right.data(),
+                       frames);
+        }
+    }
+    const Counters seen = section.stop();
+    EXPECT_EQ(seen.allocations, 0);
+    EXPECT_EQ(seen.releases, 0);
+    EXPECT_EQ(seen.locks, 0);
+    EXPECT_EQ(seen.sleeps, 0);
+    EXPECT_EQ(buffer.nonFinite(4096), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lv2, Lv2RealtimeCalls,
+                         ::testing::Values("urn:mossgate-lab:kt27-g", "urn:mossgate-lab:kt27"));
 
 }  // namespace
 }  // namespace stress

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "tests/lv2/lilv_host.h"
 #include "tests/stress/effect_host.h"
 
 extern "C" void __rtsan_realtime_enter();
@@ -71,6 +72,32 @@ TEST_P(RealtimeSanitized, ProcessingAndAutomationStayRealtimeSafe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, RealtimeSanitized, ::testing::ValuesIn(kEditions), editionName);
+
+// The LV2 plug-ins' run through lilv, every control port changed before every run.
+class Lv2RealtimeSanitized : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Lv2RealtimeSanitized, RunWithPortChangesStaysRealtimeSafe) {
+    lv2test::Instance plugin(GetParam(), 48000.0);
+    ASSERT_TRUE(plugin.valid());
+    StereoBuffer<float> buffer(2048);
+    Random random(9);
+    buffer.fillProgramme(random, 1.0);
+    const float values[] = {-30.0f, 0.0f,   1.0f,   2.0f,
+                            70.0f,  -12.0f, 100.0f, std::numeric_limits<float>::quiet_NaN()};
+    {
+        RealtimeSection section;
+        for (int round = 0; round < 8; ++round) {
+            for (std::uint32_t port = 4; port < plugin.portCount(); ++port)
+                plugin.value(port) = values[(port + static_cast<std::uint32_t>(round)) % 8];
+            plugin.run(buffer.left.data(), buffer.right.data(), buffer.left.data(), buffer.right.data(),
+                       static_cast<std::uint32_t>(1 + 250 * round));
+        }
+    }
+    EXPECT_EQ(buffer.nonFinite(2048), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lv2, Lv2RealtimeSanitized,
+                         ::testing::Values("urn:mossgate-lab:kt27-g", "urn:mossgate-lab:kt27"));
 
 }  // namespace
 }  // namespace stress
