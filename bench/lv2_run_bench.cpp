@@ -36,7 +36,9 @@ struct Programme {
             right[i] = static_cast<float>(0.4 * std::sin(0.047 * static_cast<double>(i)) - 0.1 * n);
         }
     }
-    float* in(int channel, std::size_t block) { return (channel == 0 ? left : right).data() + block * kBlock; }
+    float* in(int channel, std::size_t block) {
+        return (channel == 0 ? left : right).data() + block * kBlock;
+    }
 };
 
 void setCounters(benchmark::State& state) {
