@@ -81,6 +81,7 @@ bool FerroxTapedeckGUI::open(void* parent) {
     }
 
     frame = newFrame;
+    frame->redraw();  // the window shows the panel at once, not only from the host's first idle
     feed.vuMeter = vuMeter;
     feed.peakLevel = &peakLed->peakLevel;
     feed.controlsReady.store(1, std::memory_order_release);

@@ -34,6 +34,10 @@ bool CControl::isTypeOf(const char* className) const {
     return CView::isTypeOf(className);
 }
 
+CControlListener* CControl::getListener() const {
+    return getFrame() != nullptr && getFrame()->isClosed() ? nullptr : listener;
+}
+
 void CControl::doIdleStuff() {
     if (getFrame() != nullptr) getFrame()->doIdleStuff();
 }
@@ -73,12 +77,14 @@ bool CControl::checkDefaultValue(CDrawContext* context, long buttons) {
 }
 
 bool CControl::modifierClickTaken(CDrawContext* context, long buttons) {
-    if (listener == nullptr || (buttons & kModifiersMask) == 0) return false;
-    return listener->controlModifierClicked(context, this, buttons) != 0;
+    CControlListener* taker = getListener();
+    if (taker == nullptr || (buttons & kModifiersMask) == 0) return false;
+    return taker->controlModifierClicked(context, this, buttons) != 0;
 }
 
 void CControl::reportIfChanged(CDrawContext* context, float before) {
-    if (listener != nullptr && getValue() != before) listener->valueChanged(context, this);
+    if (CControlListener* told = getListener(); told != nullptr && getValue() != before)
+        told->valueChanged(context, this);
 }
 
 void CControl::drawn(float shownValue) {

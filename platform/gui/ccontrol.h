@@ -47,7 +47,8 @@ class CControl : public CView {
     virtual bool checkDefaultValue(CDrawContext* context, long buttons);
 
     void setListener(CControlListener* value) { listener = value; }
-    CControlListener* getListener() const { return listener; }
+    // Null while the control is on a closed frame (CFrame::isClosed): its editor may be gone.
+    CControlListener* getListener() const;
 
     // The value recorded at the last setDirty(false) (what was drawn last).
     float getOldValue() const { return drawnValue.load(std::memory_order_relaxed); }

@@ -17,6 +17,25 @@ static_assert(long{kLButton} == long{ferrox::os::kInputLeft} &&
                   long{kAlt} == long{ferrox::os::kInputAlt} && long{kApple} == long{ferrox::os::kInputApple},
               "the back-ends report the toolkit's button flags");
 
+// A reference for the time an entry runs (see the header): the frame outlives the entry even when its
+// owner lets go inside it.
+class CFrame::InputHold {
+  public:
+    explicit InputHold(CFrame& held) : frame(held) {
+        frame.remember();
+        ++frame.inputHolds;
+    }
+    ~InputHold() {
+        --frame.inputHolds;
+        frame.forget();  // may delete the frame: nothing may follow
+    }
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+
+  private:
+    CFrame& frame;
+};
+
 // Turns the window's input into the frame's event entries; input that arrives while other input is
 // being handled (a host idle run from inside a drag) waits in the window's queue.
 class CFrame::WindowBridge final : public ferrox::os::WindowEventSink {
@@ -79,7 +98,10 @@ bool CFrame::removeView(CView* view, bool withForget) {
     auto it = std::find(views.begin(), views.end(), view);
     if (it == views.end()) return false;
     views.erase(it);
-    if (focusView == view) focusView = nullptr;
+    if (focusView == view) {
+        focusView = nullptr;
+        if (window) window->setKeyboardWanted(false);
+    }
     if (mouseDownView == view) mouseDownView = nullptr;
     view->setFrame(nullptr);
     if (withForget) view->forget();
@@ -114,17 +136,19 @@ ferrox::os::HeadlessWindow* CFrame::getHeadlessWindow() const {
 }
 
 void CFrame::idle() {
+    const InputHold hold(*this);
     if (window && !pumping) {
         pumping = true;
         window->pumpEvents();
         pumping = false;
     }
-    updateDirtyViews();
+    if (!isClosed()) updateDirtyViews();
 }
 
 void CFrame::doIdleStuff() {
-    if (editor != nullptr) editor->doIdleStuff();
-    updateDirtyViews();
+    const InputHold hold(*this);
+    if (CEditorInterface* owner = getEditor()) owner->doIdleStuff();
+    if (!isClosed()) updateDirtyViews();
 }
 
 void CFrame::drawArea(const CRect& area) {
@@ -206,6 +230,8 @@ CView* CFrame::viewAt(const CPoint& where) const {
 }
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, long buttons) {
+    if (isClosed()) return kMouseEventNotHandled;
+    const InputHold hold(*this);
     currentButtons = buttons;
     currentLocation = where;
     const bool outer = !pumping;
@@ -229,6 +255,8 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, long buttons) {
 }
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, long buttons) {
+    if (isClosed()) return kMouseEventNotHandled;
+    const InputHold hold(*this);
     currentButtons = buttons;
     currentLocation = where;
     if (mouseDownView == nullptr) return kMouseEventNotHandled;
@@ -241,6 +269,8 @@ CMouseEventResult CFrame::onMouseMoved(CPoint& where, long buttons) {
 }
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, long buttons) {
+    if (isClosed()) return kMouseEventNotHandled;
+    const InputHold hold(*this);
     currentButtons = buttons;
     currentLocation = where;
     if (mouseDownView == nullptr) return kMouseEventNotHandled;
@@ -260,6 +290,8 @@ CMouseEventResult CFrame::onMouseUp(CPoint& where, long buttons) {
 }
 
 bool CFrame::onWheel(const CPoint& where, float notches, long buttons) {
+    if (isClosed()) return false;
+    const InputHold hold(*this);
     currentButtons = buttons;
     currentLocation = where;
     CView* target = viewAt(where);
@@ -272,7 +304,8 @@ bool CFrame::onWheel(const CPoint& where, float notches, long buttons) {
 }
 
 long CFrame::onKeyDown(const CKeyCode& keyCode) {
-    if (focusView == nullptr) return -1;
+    if (focusView == nullptr || isClosed()) return -1;
+    const InputHold hold(*this);
     const bool outer = !pumping;
     pumping = true;
     const long taken = focusView->onKeyDown(keyCode);
@@ -280,13 +313,18 @@ long CFrame::onKeyDown(const CKeyCode& keyCode) {
     return taken;
 }
 
-void CFrame::onFocusLost() { setFocusView(nullptr); }
+void CFrame::onFocusLost() {
+    if (isClosed()) return;
+    const InputHold hold(*this);
+    setFocusView(nullptr);
+}
 
 void CFrame::setFocusView(CView* view) {
     if (view == focusView) return;
     if (view != nullptr && !isChild(view)) return;
     CView* old = focusView;
     focusView = view;
+    if (window) window->setKeyboardWanted(focusView != nullptr);
     if (old != nullptr) old->looseFocus();
     if (view != nullptr && focusView == view) view->takeFocus();
 }

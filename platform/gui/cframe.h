@@ -4,6 +4,12 @@
 // Made with a system window (X11 Window id or HWND, as the host hands it to the editor) it opens a
 // child window of it; made with a null system window it is headless: it draws and presents to
 // memory (getHeadlessWindow) and takes input only through the event entries below.
+//
+// The owner may let go of the frame (forget) from inside the frame's own input handling: a host that
+// closes the editor, or deletes the effect, from inside a callback that a drag made. Every input entry
+// and idle therefore holds a reference of its own while it runs; once only those holds are left the
+// frame is closed: it takes no more input, reports no editor (the editor may be gone), and is deleted
+// when the outermost entry returns.
 #pragma once
 
 #include <memory>
@@ -70,7 +76,10 @@ class CFrame : public CView {
     // The view that took the current press and tracks the drag, or null.
     CView* getMouseDownView() const { return mouseDownView; }
 
-    CEditorInterface* getEditor() const { return editor; }
+    // Null once the frame is closed.
+    CEditorInterface* getEditor() const { return isClosed() ? nullptr : editor; }
+    // True once the owner has let go while input handling still holds the frame.
+    bool isClosed() const { return getNbReference() <= inputHolds; }
     CDrawContext* getDrawContext() { return &context; }
     const std::uint32_t* getPixels() const { return surface.data(); }
     // The back-end's native window (our child window), null when headless or when no window could
@@ -82,6 +91,7 @@ class CFrame : public CView {
 
   private:
     class WindowBridge;
+    class InputHold;
 
     CView* viewAt(const CPoint& where) const;
     void drawArea(const CRect& area);
@@ -100,6 +110,7 @@ class CFrame : public CView {
     CPoint currentLocation;
     bool pumping = false;
     bool drawing = false;
+    int inputHolds = 0;
 };
 
 }  // namespace VSTGUI

@@ -13,6 +13,7 @@ class HeadlessWindow final : public Window {
 
     void present(const Surface& surface, int x, int y, int w, int h) override;
     void pumpEvents() override {}
+    void setKeyboardWanted(bool wanted) override { keyboardWanted_ = wanted; }
     void* nativeHandle() const override { return nullptr; }
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -20,11 +21,13 @@ class HeadlessWindow final : public Window {
     // The pixels presented so far (0 where nothing was presented yet), rows top first.
     const std::vector<std::uint32_t>& presentedPixels() const { return pixels_; }
     int presentCount() const { return presents_; }
+    bool keyboardWanted() const { return keyboardWanted_; }
 
   private:
     int width_;
     int height_;
     int presents_ = 0;
+    bool keyboardWanted_ = false;
     std::vector<std::uint32_t> pixels_;
 };
 

@@ -29,9 +29,11 @@ class WindowEventSink {
     virtual void windowMouseMoved(int x, int y, long buttons) = 0;
     virtual void windowMouseUp(int x, int y, long buttons) = 0;
     virtual void windowWheel(int x, int y, float notches, long buttons) = 0;
-    // A key pressed while the window has the keyboard, as the toolkit's key code (modifiers in
-    // InputFlags bits); true when a view used it.
+    // A key pressed while the keyboard is wanted, as the toolkit's key code (modifiers in InputFlags
+    // bits); true when a view used it.
     virtual bool windowKeyDown(const VSTGUI::CKeyCode& key) = 0;
+    // The keyboard focus went elsewhere for real (not a pointer crossing, a grab, or a focus change that
+    // the click on this window itself caused).
     virtual void windowFocusLost() = 0;
     virtual void windowExposed() = 0;  // the window lost its contents: present everything again
 
@@ -53,6 +55,11 @@ class Window {
     // Delivers pending input to the sink (X11 reads its queue here; Win32 delivers from its window
     // procedure instead and does nothing here). Never blocks.
     virtual void pumpEvents() = 0;
+    // Whether a view wants the keyboard. While it does, the window holds the keyboard focus and hands
+    // the sink every key; keys the sink does not use go on to the host's window. While it does not,
+    // keys are not taken at all, so the host's shortcuts work with the pointer over the panel; the focus
+    // goes back to the window that had it before.
+    virtual void setKeyboardWanted(bool wanted) = 0;
     // The native window: X11 Window id, HWND, or null when headless.
     virtual void* nativeHandle() const = 0;
     virtual int width() const = 0;

@@ -1,9 +1,15 @@
 // Win32 back-end: a child window of the host's HWND that paints our surface from a DIB section and
 // captures the mouse while a button is held. Input arrives through the window procedure, which the
 // host's message loop runs.
+//
+// Keyboard: the window takes the focus only while a view wants keys and gives it back to the window
+// that had it before; while it has the focus, keys that no view uses go to the parent window, as
+// though the panel were not there. The frame may be closed (and this window destroyed) from inside any
+// call to the sink, so each sink call is the last thing its message handler does with the window.
 #include <windows.h>
 #include <windowsx.h>
 
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 
@@ -140,6 +146,23 @@ class Win32Window final : public Window {
     }
 
     void pumpEvents() override {}
+
+    void setKeyboardWanted(bool wanted) override {
+        keyboardWanted = wanted;
+        if (hwnd == nullptr) return;
+        if (wanted) {
+            HWND current = GetFocus();
+            if (current == hwnd) return;
+            focusBefore = current;
+            SetFocus(hwnd);
+        } else {
+            takenKeys.reset();
+            if (GetFocus() != hwnd) return;
+            givingBack = true;
+            SetFocus(focusBefore != nullptr && IsWindow(focusBefore) ? focusBefore : GetParent(hwnd));
+            givingBack = false;
+        }
+    }
     void* nativeHandle() const override { return hwnd; }
     int width() const override { return width_; }
     int height() const override { return height_; }
@@ -177,7 +200,6 @@ class Win32Window final : public Window {
             case WM_MBUTTONDBLCLK:
             case WM_RBUTTONDBLCLK:
                 // A double click is an ordinary press here.
-                SetFocus(handle);
                 SetCapture(handle);
                 capturing = true;
                 lastX = x;
@@ -215,38 +237,73 @@ class Win32Window final : public Window {
                 sink.windowWheel(p.x, p.y, notches, flagsFromKeys(GET_KEYSTATE_WPARAM(wParam)));
                 return true;
             }
-            case WM_KEYDOWN: {
-                VSTGUI::CKeyCode key;
-                key.virt = virtualKeyFor(wParam);
-                key.modifiers = modifiersNow();
-                // Ctrl+letter comes as WM_CHAR only as a control code: send the letter from here.
-                if (key.virt == VirtualKey::kNone &&
-                    (key.modifiers & (kInputControl | kInputAlt)) == kInputControl && wParam >= 'A' &&
-                    wParam <= 'Z')
-                    key.character =
-                        static_cast<int>((key.modifiers & kInputShift) != 0 ? wParam : wParam + ('a' - 'A'));
-                if (key.virt == VirtualKey::kNone && key.character == 0)
-                    return false;  // characters come as WM_CHAR
-                sink.windowKeyDown(key);
+            case WM_KEYDOWN:
+                return keyDown(handle, wParam, lParam);
+            case WM_KEYUP:
+                if (wParam < takenKeys.size() && takenKeys.test(wParam)) {
+                    takenKeys.reset(wParam);
+                    return true;
+                }
+                passOn(handle, message, wParam, lParam);
                 return true;
-            }
             case WM_CHAR:
+                // Usually keyDown has taken a key's character from the queue already; this is one sent
+                // on its own. Return, Escape, Backspace and Tab were offered as named keys.
+                if (wParam == '\r' || wParam == 27 || wParam == '\b' || wParam == '\t') {
+                    if (!keyboardWanted) passOn(handle, message, wParam, lParam);
+                    return true;
+                }
                 if (wParam >= 32 && wParam < 127) {
                     VSTGUI::CKeyCode key;
                     key.character = static_cast<int>(wParam);
                     key.modifiers = modifiersNow();
-                    sink.windowKeyDown(key);
+                    if (!keyboardWanted || !sink.windowKeyDown(key)) passOn(handle, message, wParam, lParam);
                     return true;
                 }
-                return wParam == '\r' || wParam == 27 || wParam == '\b';  // already sent as virtual keys
+                passOn(handle, message, wParam, lParam);
+                return true;
             case WM_GETDLGCODE:
                 return false;
             case WM_KILLFOCUS:
+                if (givingBack || !keyboardWanted) return false;
                 sink.windowFocusLost();
                 return false;
             default:
                 return false;
         }
+    }
+
+    // A key press: a named key, or a character key together with the WM_CHAR that the host's
+    // TranslateMessage already queued for it, goes to the sink; unused, the press (and its character)
+    // go on to the parent.
+    bool keyDown(HWND handle, WPARAM wParam, LPARAM lParam) {
+        VSTGUI::CKeyCode key;
+        key.virt = virtualKeyFor(wParam);
+        key.modifiers = modifiersNow();
+        MSG character{};
+        const bool hasCharacter = PeekMessageA(&character, handle, WM_CHAR, WM_CHAR, PM_REMOVE) != 0;
+        if (key.virt == VirtualKey::kNone && hasCharacter && character.wParam >= 32 && character.wParam < 127)
+            key.character = static_cast<int>(character.wParam);
+        // Ctrl+letter comes as WM_CHAR only as a control code: the letter from here.
+        if (key.virt == VirtualKey::kNone && (key.modifiers & (kInputControl | kInputAlt)) == kInputControl &&
+            wParam >= 'A' && wParam <= 'Z')
+            key.character =
+                static_cast<int>((key.modifiers & kInputShift) != 0 ? wParam : wParam + ('a' - 'A'));
+        const bool offered = keyboardWanted && (key.virt != VirtualKey::kNone || key.character != 0);
+        if (offered && sink.windowKeyDown(key)) {
+            // The sink may have closed the frame and destroyed this window: touch nothing of it.
+            if (!IsWindow(handle)) return true;
+            if (wParam < takenKeys.size()) takenKeys.set(wParam);
+            return true;
+        }
+        if (!IsWindow(handle)) return true;
+        passOn(handle, WM_KEYDOWN, wParam, lParam);
+        if (hasCharacter) passOn(handle, WM_CHAR, character.wParam, character.lParam);
+        return true;
+    }
+
+    static void passOn(HWND handle, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (HWND parent = GetParent(handle)) SendMessageA(parent, message, wParam, lParam);
     }
 
     int width_;
@@ -260,6 +317,10 @@ class Win32Window final : public Window {
     bool capturing = false;
     int lastX = 0;
     int lastY = 0;
+    bool keyboardWanted = false;
+    bool givingBack = false;
+    HWND focusBefore = nullptr;
+    std::bitset<256> takenKeys;  // virtual keys whose press a view used: their releases stay here too
 };
 
 }  // namespace

@@ -4,10 +4,12 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
+#include <bitset>
 #include <cstdint>
 #include <vector>
 
 #include "platform/os/window.h"
+#include "platform/os/x11_error_trap.h"
 
 namespace ferrox::os {
 
@@ -81,45 +83,6 @@ VirtualKey virtualKeyFor(KeySym sym) {
     }
 }
 
-// X errors on our own connection must not reach Xlib's default handler, which ends the host's process:
-// a host may hand a stale window id, or destroy its window (and ours with it) before it closes the
-// editor. Every group of our requests runs inside an ErrorTrap, which ends with a round trip so that no
-// error of ours arrives later; errors of any other connection go on to the handler installed before.
-Display* trappedDisplay = nullptr;
-XErrorHandler handlerBeforeTrap = nullptr;
-int trappedErrors = 0;
-int trapError(Display* connection, XErrorEvent* error) {
-    if (connection == trappedDisplay) {
-        ++trappedErrors;
-        return 0;
-    }
-    return handlerBeforeTrap != nullptr ? handlerBeforeTrap(connection, error) : 0;
-}
-
-class ErrorTrap {
-  public:
-    explicit ErrorTrap(Display* connection) : display(connection) {
-        XSync(display, False);
-        trappedDisplay = display;
-        trappedErrors = 0;
-        handlerBeforeTrap = XSetErrorHandler(trapError);
-    }
-    ~ErrorTrap() {
-        XSync(display, False);
-        XSetErrorHandler(handlerBeforeTrap);
-        trappedDisplay = nullptr;
-    }
-    ErrorTrap(const ErrorTrap&) = delete;
-    ErrorTrap& operator=(const ErrorTrap&) = delete;
-    int errors() {
-        XSync(display, False);
-        return trappedErrors;
-    }
-
-  private:
-    Display* display;
-};
-
 int shiftOf(unsigned long mask) {
     int shift = 0;
     while (mask != 0 && (mask & 1u) == 0) {
@@ -129,11 +92,22 @@ int shiftOf(unsigned long mask) {
     return shift;
 }
 
+// Keyboard. The child window selects key events only while a view wants keys; otherwise they go up
+// the window tree to the host as if we were not there. While keys are wanted the child holds the focus,
+// and keys no view uses are sent on to the window that had the focus before (or the parent).
+//
+// Focus. A window manager focuses the host's top-level window on a click into it, and X reports a
+// pointer-focus FocusOut whenever our own request moves the focus onto the child; both arrive as
+// FocusOut while the user is in the middle of using the panel. So a FocusOut is only a hint: at the end
+// of the pump the actual focus decides. Still ours: nothing happened. Moved to an ancestor of ours while
+// the pointer is over the panel (the click that focused the host's window was a click on us): take it
+// back. Anywhere else: the focus is lost.
 class X11Window final : public Window {
   public:
-    X11Window(Display* connection, ::Window child, int w, int h, WindowEventSink& eventSink)
-        : display(connection), window(child), width_(w), height_(h), sink(eventSink) {
-        ErrorTrap trap(display);
+    X11Window(Display* connection, ::Window child, ::Window parentWindow, int w, int h,
+              WindowEventSink& eventSink)
+        : display(connection), window(child), parent(parentWindow), width_(w), height_(h), sink(eventSink) {
+        X11ErrorTrap trap(display);
         XWindowAttributes attributes{};
         XGetWindowAttributes(display, window, &attributes);
         visual = attributes.visual;
@@ -144,7 +118,8 @@ class X11Window final : public Window {
 
     ~X11Window() override {
         {
-            ErrorTrap trap(display);
+            X11ErrorTrap trap(display);
+            if (!windowGone && holdsFocus()) giveFocusBack();
             XFreeGC(display, gc);
             if (!windowGone) XDestroyWindow(display, window);
         }
@@ -169,7 +144,7 @@ class X11Window final : public Window {
         if (image == nullptr) return;
         image->byte_order = LSBFirst;  // our words as this machine stores them; Xlib swaps if needed
         {
-            ErrorTrap trap(display);
+            X11ErrorTrap trap(display);
             XPutImage(display, window, gc, image, 0, 0, x, y, static_cast<unsigned>(w),
                       static_cast<unsigned>(h));
             if (trap.errors() != 0) windowGone = true;
@@ -179,12 +154,35 @@ class X11Window final : public Window {
     }
 
     void pumpEvents() override {
+        X11ErrorTrap trap(display);
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
             if (event.xany.window != window) continue;
             if (event.type == DestroyNotify) windowGone = true;  // the host destroyed its window
             dispatch(event);
+        }
+        if (focusOutSeen) {
+            focusOutSeen = false;
+            settleFocus();
+        }
+    }
+
+    void setKeyboardWanted(bool wanted) override {
+        if (windowGone) {
+            keyboardWanted = wanted;
+            return;
+        }
+        X11ErrorTrap trap(display);
+        if (wanted) {
+            if (!keyboardWanted) XSelectInput(display, window, kBaseEvents | KeyPressMask | KeyReleaseMask);
+            keyboardWanted = true;
+            takeFocus();
+        } else if (keyboardWanted) {
+            keyboardWanted = false;
+            XSelectInput(display, window, kBaseEvents);
+            takenKeys.reset();
+            if (holdsFocus()) giveFocusBack();
         }
     }
 
@@ -193,6 +191,9 @@ class X11Window final : public Window {
     }
     int width() const override { return width_; }
     int height() const override { return height_; }
+
+    static constexpr long kBaseEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask |
+                                        PointerMotionMask | FocusChangeMask | StructureNotifyMask;
 
   private:
     std::uint32_t convert(std::uint32_t pixel) const {
@@ -206,30 +207,111 @@ class X11Window final : public Window {
         return place(r, visual->red_mask) | place(g, visual->green_mask) | place(b, visual->blue_mask);
     }
 
+    // The calls below run inside the pump's or the caller's error trap.
+    bool holdsFocus() {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == window;
+    }
+
+    void takeFocus() {
+        XWindowAttributes attributes{};
+        // A window that is not viewable cannot take the focus (BadMatch): the host unmapped it.
+        if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+            return;
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus == window) return;
+        if (focus != None && focus != PointerRoot) focusBefore = focus;
+        XSetInputFocus(display, window, RevertToParent, lastEventTime);
+    }
+
+    void giveFocusBack() {
+        if (focusBefore != 0) {
+            X11ErrorTrap earlier(display);
+            XSetInputFocus(display, focusBefore, RevertToParent, CurrentTime);
+            if (earlier.errors() == 0) return;  // else that window is gone or hidden
+        }
+        XSetInputFocus(display, parent, RevertToParent, CurrentTime);
+    }
+
+    bool isAncestor(::Window candidate) {
+        ::Window at = window;
+        for (int level = 0; level < 64 && at != 0; ++level) {
+            ::Window root = 0, up = 0;
+            ::Window* children = nullptr;
+            unsigned int count = 0;
+            if (XQueryTree(display, at, &root, &up, &children, &count) == 0) return false;
+            if (children != nullptr) XFree(children);
+            if (up == candidate) return true;
+            if (up == root) return false;
+            at = up;
+        }
+        return false;
+    }
+
+    bool pointerOverWindow() {
+        ::Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        if (!XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
+        return x >= 0 && y >= 0 && x < width_ && y < height_;
+    }
+
+    void settleFocus() {
+        if (!keyboardWanted || windowGone) return;
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus == window) return;
+        if (focus != None && focus != PointerRoot && isAncestor(focus) && pointerOverWindow()) {
+            XSetInputFocus(display, window, RevertToParent, CurrentTime);
+            return;
+        }
+        sink.windowFocusLost();
+    }
+
+    // A key the panel does not use, to the host: X would have delivered it there had we not taken it.
+    void forwardToHost(XEvent event) {
+        const ::Window to = focusBefore != 0 ? focusBefore : parent;
+        event.xkey.window = to;
+        event.xkey.subwindow = 0;
+        XSendEvent(display, to, True, event.type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+
     void dispatch(XEvent& event) {
         switch (event.type) {
             case ButtonPress: {
                 const XButtonEvent& e = event.xbutton;
+                lastEventTime = e.time;
                 if (e.button == Button4 || e.button == Button5) {
                     sink.windowWheel(e.x, e.y, e.button == Button4 ? 1.f : -1.f, flagsFromState(e.state));
                     break;
                 }
                 const long flag = flagForButton(e.button);
                 if (flag == 0) break;
-                XSetInputFocus(display, window, RevertToParent, e.time);
                 sink.windowMouseDown(e.x, e.y, flagsFromState(e.state) | flag);
+                // The view that took the press keeps the keys, even when the press made the window manager
+                // focus the host's window a moment earlier.
+                if (keyboardWanted && !windowGone) takeFocus();
                 break;
             }
             case ButtonRelease: {
                 const XButtonEvent& e = event.xbutton;
+                lastEventTime = e.time;
                 const long flag = flagForButton(e.button);
                 if (flag != 0) sink.windowMouseUp(e.x, e.y, flagsFromState(e.state) & ~flag);
                 break;
             }
             case MotionNotify:
+                lastEventTime = event.xmotion.time;
                 sink.windowMouseMoved(event.xmotion.x, event.xmotion.y, flagsFromState(event.xmotion.state));
                 break;
             case KeyPress: {
+                lastEventTime = event.xkey.time;
+                if (!keyboardWanted) break;  // selected a moment ago and already let go
                 char text[8] = {};
                 KeySym sym = NoSymbol;
                 const int length = XLookupString(&event.xkey, text, sizeof(text) - 1, &sym, nullptr);
@@ -242,11 +324,29 @@ class X11Window final : public Window {
                 else if (key.virt == VirtualKey::kNone && (event.xkey.state & ControlMask) != 0 &&
                          sym >= XK_space && sym <= XK_asciitilde)
                     key.character = static_cast<int>(sym);  // Ctrl+A: the letter, not its control code
-                if (key.virt != VirtualKey::kNone || key.character != 0) sink.windowKeyDown(key);
+                const unsigned int code = event.xkey.keycode & 0xffu;
+                const bool used =
+                    (key.virt != VirtualKey::kNone || key.character != 0) && sink.windowKeyDown(key);
+                if (used)
+                    takenKeys.set(code);
+                else
+                    forwardToHost(event);
+                break;
+            }
+            case KeyRelease: {
+                const unsigned int code = event.xkey.keycode & 0xffu;
+                if (takenKeys.test(code))
+                    takenKeys.reset(code);
+                else
+                    forwardToHost(event);
                 break;
             }
             case FocusOut:
-                if (event.xfocus.mode == NotifyNormal) sink.windowFocusLost();
+                // Grabs (a window move, a menu) give the focus back when they end; a pointer-focus change
+                // or one into our own subwindows is no loss either.
+                if (event.xfocus.mode == NotifyNormal && event.xfocus.detail != NotifyPointer &&
+                    event.xfocus.detail != NotifyInferior)
+                    focusOutSeen = true;
                 break;
             case Expose:
                 if (event.xexpose.count == 0) sink.windowExposed();
@@ -258,6 +358,7 @@ class X11Window final : public Window {
 
     Display* display;
     ::Window window;
+    ::Window parent;
     int width_;
     int height_;
     WindowEventSink& sink;
@@ -267,6 +368,11 @@ class X11Window final : public Window {
     GC gc = nullptr;
     std::vector<std::uint32_t> staging;
     bool windowGone = false;
+    bool keyboardWanted = false;
+    bool focusOutSeen = false;
+    ::Window focusBefore = 0;  // who had the focus when we took it: where it goes back, and unused keys
+    Time lastEventTime = CurrentTime;
+    std::bitset<256> takenKeys;  // key codes whose press a view used: their releases stay here too
 };
 
 }  // namespace
@@ -280,15 +386,13 @@ std::unique_ptr<Window> createChildWindow(void* parent, int width, int height, W
     ::Window child = 0;
     int errors = 0;
     {
-        ErrorTrap trap(display);
+        X11ErrorTrap trap(display);
         XWindowAttributes parentAttributes{};
         const Status known = XGetWindowAttributes(display, parentWindow, &parentAttributes);
         if (known != 0 && trap.errors() == 0) {
             child = XCreateSimpleWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
                                         static_cast<unsigned>(height), 0, 0, 0);
-            XSelectInput(display, child,
-                         ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                             KeyPressMask | FocusChangeMask | StructureNotifyMask);
+            XSelectInput(display, child, X11Window::kBaseEvents);
             XMapWindow(display, child);
         }
         errors = trap.errors();
@@ -297,7 +401,7 @@ std::unique_ptr<Window> createChildWindow(void* parent, int width, int height, W
         XCloseDisplay(display);
         return nullptr;
     }
-    return std::make_unique<X11Window>(display, child, width, height, sink);
+    return std::make_unique<X11Window>(display, child, parentWindow, width, height, sink);
 }
 
 }  // namespace ferrox::os

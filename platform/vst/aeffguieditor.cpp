@@ -1,5 +1,8 @@
 #include "platform/vst/aeffguieditor.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/gui/cframe.h"
 #include "platform/os/tick_count.h"
 #include "platform/vst/audioeffectx.h"
@@ -27,6 +30,7 @@ AEffGUIEditor::AEffGUIEditor(AudioEffect* owner)
 }
 
 AEffGUIEditor::~AEffGUIEditor() {
+    if (deletedDuringIdleStuff != nullptr) *deletedDuringIdleStuff = true;
 #if defined(_WIN32)
     if (oleInitialised) OleUninitialize();
 #endif
@@ -43,7 +47,15 @@ bool AEffGUIEditor::open(void* parent) {
     return true;
 }
 
-void AEffGUIEditor::close() { systemWindow = nullptr; }
+void AEffGUIEditor::close() {
+    systemWindow = nullptr;
+    // The host may close or reopen us from inside an end-edit: take each tag off before telling it.
+    while (!openEdits.empty()) {
+        const long tag = openEdits.back();
+        openEdits.pop_back();
+        if (effectX != nullptr) effectX->endEdit(static_cast<VstInt32>(tag));
+    }
+}
 
 void AEffGUIEditor::idle() {
     if (inIdleStuff || frame == nullptr) return;
@@ -68,10 +80,14 @@ bool AEffGUIEditor::setKnobMode(VstInt32 mode) {
 }
 
 void AEffGUIEditor::beginEdit(long tag) {
+    openEdits.push_back(tag);  // before the host hears of it: it may close us from inside the call
     if (effectX != nullptr) effectX->beginEdit(static_cast<VstInt32>(tag));
 }
 
 void AEffGUIEditor::endEdit(long tag) {
+    const auto open = std::find(openEdits.rbegin(), openEdits.rend(), tag);
+    if (open == openEdits.rend()) return;  // ended already, by close
+    openEdits.erase(std::next(open).base());
     if (effectX != nullptr) effectX->endEdit(static_cast<VstInt32>(tag));
 }
 
@@ -81,6 +97,10 @@ void AEffGUIEditor::doIdleStuff() {
     if (now - lastIdleTicks < kIdleIntervalMs) return;
     lastIdleTicks = now;
     inIdleStuff = true;
+    bool deleted = false;  // the host may delete the effect, and us with it, inside its idle
+    deletedDuringIdleStuff = &deleted;
     effectX->masterIdle();
+    if (deleted) return;
+    deletedDuringIdleStuff = nullptr;
     inIdleStuff = false;
 }

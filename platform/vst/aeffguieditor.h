@@ -1,9 +1,14 @@
 // The editor base for editors drawn with our toolkit: keeps the window rectangle and the frame, hands
 // the host's idle, key and wheel requests to the frame, and carries the toolkit's begin and end of an
 // edit to the effect (audioMasterBeginEdit / audioMasterEndEdit with the control's tag).
+//
+// Every edit that began ends: close ends the edits still open (a host closing the editor, or deleting
+// the effect, in the middle of a drag), and an end without its begin (the late release of that drag) is
+// not passed on. The host may close the editor or delete the effect from inside any of its callbacks.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/gui/ceditorinterface.h"
 #include "platform/vst/aeffeditor.h"
@@ -24,8 +29,11 @@ class AEffGUIEditor : public AEffEditor, public VSTGUI::CEditorInterface {
     bool getRect(ERect** rect) override;
     // Stores the host's window; a derived editor creates its frame after calling this.
     bool open(void* parent) override;
-    // Forgets the host's window; a derived editor destroys its frame (frame->forget()) first.
+    // Ends the edits still open and forgets the host's window; a derived editor destroys its frame
+    // (frame->forget()) first.
     void close() override;
+    // Open while a frame exists (a headless one too) or the host's window is known.
+    bool isOpen() override { return frame != nullptr || systemWindow != nullptr; }
     // Host idle: the frame reads its window's input and redraws dirty views (not while the effect's
     // own idle work runs from inside a drag).
     void idle() override;
@@ -53,4 +61,6 @@ class AEffGUIEditor : public AEffEditor, public VSTGUI::CEditorInterface {
     AudioEffectX* effectX;
     std::uint32_t lastIdleTicks;
     bool oleInitialised = false;
+    std::vector<long> openEdits;  // tags begun and not yet ended, oldest first
+    bool* deletedDuringIdleStuff = nullptr;
 };

@@ -110,6 +110,9 @@ VstIntPtr AudioEffect::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr val
             open();
             return 0;
         case effClose:
+            // An editor left open is closed while the whole effect still exists, so that it can end
+            // the edits still open.
+            if (editor != nullptr && editor->isOpen()) editor->close();
             close();
             delete this;
             return 1;
