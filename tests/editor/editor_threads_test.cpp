@@ -165,10 +165,13 @@ TEST(EditorThreads, DrawsWhileTheMetersAreFedAndEveryParameterIsAutomated) {
     ferrox::FerroxTapedeckGUI& gui = *deck.gui;
     ASSERT_TRUE(gui.open(nullptr));
     BusyHost host(*deck.effect);
-    for (int i = 0; i < 40; ++i) {
+    // At least 40 idles, and on until both threads have done some work: on a loaded machine they may not
+    // have been scheduled at all during the first 40.
+    for (int i = 0; i < 40 || host.blocks() < 20 || host.rounds() < 20; ++i) {
         gui.idle();
         if (i % 8 == 0)
             editortest::click(gui.getFrame(), (i / 8) % 2 == 0 ? 270 : 250, 15);  // "VU Hold" on, off
+        if (i >= 40) std::this_thread::yield();
     }
     gui.close();
     host.stopAndJoin();

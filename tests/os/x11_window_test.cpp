@@ -291,8 +291,12 @@ TEST_F(X11WindowTest, HostWindowDestroyedBeforeCloseRaisesNoError) {
 }
 
 TEST_F(X11WindowTest, UnknownParentWindowGivesNoWindow) {
+    // An id that surely names no window: one of ours, destroyed (Xlib does not hand out an id again).
+    const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XSync(display, False);
     CFrame* orphan =
-        new CFrame(CRect(0, 0, 10, 10), reinterpret_cast<void*>(std::uintptr_t{0x7ffffff}), nullptr);
+        new CFrame(CRect(0, 0, 10, 10), reinterpret_cast<void*>(static_cast<std::uintptr_t>(gone)), nullptr);
     EXPECT_EQ(orphan->getSystemWindow(), nullptr);
     orphan->idle();  // draws to memory only
     orphan->forget();
