@@ -1,111 +1,68 @@
-// The X11 back-end: a frame in a child window of a "host" window shows what the headless frame
-// renders, and synthetic input (XTest) reaches its controls when the frame's idle reads it.
-// Runs on $DISPLAY, or on an Xvfb server of its own when none is set.
+// The X11 back-end: a frame in a child window of a host window that behaves as a DAW's shows what the
+// headless frame renders, synthetic input (XTest) reaches its controls when the frame's idle reads it,
+// and keys it does not use reach the host. Each test runs on a bare X server ($DISPLAY, or an Xvfb of
+// its own when none is set) and under openbox on an Xvfb of its own.
 #include <gtest/gtest.h>
 // After gtest: Xlib defines macros (None, Bool, Status) that collide with it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
 #include "platform/gui/vstgui.h"
 #include "tests/os/test_panel.h"
+#include "tests/os/x_desktop.h"
 
 using namespace VSTGUI;
 
 namespace {
 
-pid_t xvfbPid = 0;
+using ostest::Panel;
+using xdesktop::Desktop;
 
-// Starts Xvfb on a free display number when no display is given.
-void ensureDisplay() {
-    const char* given = std::getenv("DISPLAY");
-    if (given != nullptr && *given != '\0') return;
-    int attempts = 0;
-    for (int number = 120 + getpid() % 250; number < 600 && attempts < 5; ++number) {
-        const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-        struct stat info {};
-        if (stat(lock.c_str(), &info) == 0) continue;
-        ++attempts;
-        const std::string name = ":" + std::to_string(number);
-        xvfbPid = fork();
-        if (xvfbPid < 0) {
-            xvfbPid = 0;
-            return;
-        }
-        if (xvfbPid == 0) {
-            execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-        for (int i = 0; i < 100; ++i) {
-            if (waitpid(xvfbPid, nullptr, WNOHANG) != 0) {  // it exited: the number was taken
-                xvfbPid = 0;
-                break;
-            }
-            if (stat(socket.c_str(), &info) == 0) {
-                setenv("DISPLAY", name.c_str(), 1);
-                return;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (xvfbPid > 0) {  // never came up
-            kill(xvfbPid, SIGTERM);
-            waitpid(xvfbPid, nullptr, 0);
-            xvfbPid = 0;
-        }
-    }
+int errorsSeenByTheHost = 0;
+int hostErrorHandler(Display*, XErrorEvent*) {
+    ++errorsSeenByTheHost;
+    return 0;
 }
 
-using ostest::Panel;
-
-class X11WindowTest : public ::testing::Test {
+class X11WindowTest : public ::testing::TestWithParam<Desktop> {
   protected:
-    static void SetUpTestSuite() { ensureDisplay(); }
-    static void TearDownTestSuite() {
-        if (xvfbPid > 0) {
-            kill(xvfbPid, SIGTERM);
-            waitpid(xvfbPid, nullptr, 0);
-            xvfbPid = 0;
-        }
-    }
-
     void SetUp() override {
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr) << "no X display (install xvfb)";
+        std::string why;
+        const std::string name = xdesktop::displayFor(GetParam(), why);
+        ASSERT_FALSE(name.empty()) << why;
+        setenv("DISPLAY", name.c_str(), 1);  // the back-end opens $DISPLAY
+        display = XOpenDisplay(name.c_str());
+        ASSERT_NE(display, nullptr) << "cannot open " << name;
         int event = 0, error = 0, major = 0, minor = 0;
         ASSERT_TRUE(XTestQueryExtension(display, &event, &error, &major, &minor)) << "no XTest extension";
-        host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 300, 200, 0, 0, 0);
-        XMapWindow(display, host);
-        XSync(display, False);
-        panel = std::make_unique<Panel>(reinterpret_cast<void*>(static_cast<std::uintptr_t>(host)));
+        host = std::make_unique<xdesktop::DawWindow>(display, 300, 200);
+        ASSERT_TRUE(host->hasFocus()) << "the host window did not get the focus";
+        panel = std::make_unique<Panel>(host->handle());
         child = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(panel->frame->getSystemWindow()));
         ASSERT_NE(child, 0u) << "the child window was not made";
     }
     void TearDown() override {
         panel.reset();
-        if (display != nullptr) {
-            if (host != 0) XDestroyWindow(display, host);
-            XCloseDisplay(display);
-        }
+        host.reset();
+        if (display != nullptr) XCloseDisplay(display);
     }
 
     // Runs the frame's idle (as the host's idle would) until done() or two seconds pass.
     bool idleUntil(const std::function<bool()>& done) {
         for (int i = 0; i < 200; ++i) {
             XSync(display, False);
-            panel->frame->idle();
+            if (panel) panel->frame->idle();
+            if (host) host->pump();
             if (done()) return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
@@ -124,31 +81,18 @@ class X11WindowTest : public ::testing::Test {
         XDestroyImage(shot);
         return differ;
     }
-    void moveTo(int x, int y) {
-        int rootX = 0, rootY = 0;
-        ::Window unused;
-        XTranslateCoordinates(display, child, DefaultRootWindow(display), x, y, &rootX, &rootY, &unused);
-        XTestFakeMotionEvent(display, DefaultScreen(display), rootX, rootY, CurrentTime);
-        XSync(display, False);
-    }
-    void button(unsigned int which, bool down) {
-        XTestFakeButtonEvent(display, which, down ? True : False, CurrentTime);
-        XSync(display, False);
-    }
+    void moveTo(int x, int y) { xdesktop::moveTo(display, child, x, y); }
+    void button(unsigned int which, bool down) { xdesktop::button(display, which, down); }
     // A key, with the modifier key `held` (NoSymbol: none) down around it.
-    void key(KeySym sym, KeySym held = NoSymbol) {
-        const KeyCode modifier = held != NoSymbol ? XKeysymToKeycode(display, held) : 0;
-        if (modifier != 0) XTestFakeKeyEvent(display, modifier, True, CurrentTime);
-        const KeyCode code = XKeysymToKeycode(display, sym);
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        if (modifier != 0) XTestFakeKeyEvent(display, modifier, False, CurrentTime);
-        XSync(display, False);
-    }
+    void key(KeySym sym, KeySym held = NoSymbol) { xdesktop::tap(display, sym, held); }
     void click(int x, int y) {
         moveTo(x, y);
         button(1, true);
         button(1, false);
+    }
+    long spacesAtHost() {
+        host->pump();
+        return std::count(host->keysPressed.begin(), host->keysPressed.end(), KeySym{XK_space});
     }
     // Opens the text field on `initial`, runs `keys`, presses Return and answers the stored text.
     std::string editText(const char* initial, const std::function<void()>& keys) {
@@ -162,12 +106,12 @@ class X11WindowTest : public ::testing::Test {
     }
 
     Display* display = nullptr;
-    ::Window host = 0;
+    std::unique_ptr<xdesktop::DawWindow> host;
     ::Window child = 0;
     std::unique_ptr<Panel> panel;
 };
 
-TEST_F(X11WindowTest, WindowShowsTheHeadlessRender) {
+TEST_P(X11WindowTest, WindowShowsTheHeadlessRender) {
     Panel headless(nullptr);
     headless.frame->updateDirtyViews();
     ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }))
@@ -183,7 +127,7 @@ TEST_F(X11WindowTest, WindowShowsTheHeadlessRender) {
         ASSERT_EQ(panel->frame->getPixels()[i], headless.frame->getPixels()[i]) << i;
 }
 
-TEST_F(X11WindowTest, SyntheticMouseAndKeysChangeTheControls) {
+TEST_P(X11WindowTest, SyntheticMouseAndKeysChangeTheControls) {
     ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
     // A click on the right half of the switch.
     moveTo(130, 20);
@@ -217,7 +161,7 @@ TEST_F(X11WindowTest, SyntheticMouseAndKeysChangeTheControls) {
 
 // The keys of a native edit box, as the X server delivers them: Shift extends the selection, Ctrl+A
 // selects all (the back-end passes the letter, not its control code), a double click selects all.
-TEST_F(X11WindowTest, TextFieldTakesTheKeysOfANativeEditBox) {
+TEST_P(X11WindowTest, TextFieldTakesTheKeysOfANativeEditBox) {
     ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
     // A click on the ground first: what the first click into the window does to the focus is the
     // subject of the focus tests; here only the field's keys are.
@@ -261,25 +205,71 @@ TEST_F(X11WindowTest, TextFieldTakesTheKeysOfANativeEditBox) {
                                std::chrono::milliseconds(600));  // apart from the opening click
                            click(130, 67);
                            click(130, 67);
+                           // A window manager that focuses on click replays the presses after its own
+                           // handling, while keys pass at once: type when the clicks have arrived, as a
+                           // user's fingers would.
+                           int idled = 0;
+                           idleUntil([&] { return ++idled == 10; });
                            key(XK_w);
                        }),
               "w");
 }
 
-// A host may destroy its window, and ours with it, before it closes the editor: drawing and closing then
-// must raise no X error that reaches the process's handler (Xlib's default one ends the process).
-int errorsSeenByTheHost = 0;
-int hostErrorHandler(Display*, XErrorEvent*) {
-    ++errorsSeenByTheHost;
-    return 0;
+// Keys the panel does not use are the host's: with the pointer merely over the panel (the window takes
+// no keys then), and after a click that gave a control the keyboard (the window passes them on).
+TEST_P(X11WindowTest, UnusedKeysReachTheHostWindow) {
+    ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
+    moveTo(180, 90);  // over the panel's ground
+    key(XK_space);
+    EXPECT_TRUE(idleUntil([&] { return spacesAtHost() == 1; })) << "over the panel: " << spacesAtHost();
+
+    click(40, 40);  // a click on the knob gives it the keyboard
+    ASSERT_TRUE(idleUntil([&] { return panel->frame->getFocusView() == panel->knob; }));
+    key(XK_Up);
+    EXPECT_TRUE(idleUntil([&] { return panel->knob->getValue() == 0.375f; })) << panel->knob->getValue();
+    key(XK_space);
+    EXPECT_TRUE(idleUntil([&] { return spacesAtHost() == 2; }))
+        << "after a click on the knob: " << spacesAtHost();
+    EXPECT_EQ(panel->knob->getValue(), 0.375f);
+
+    click(130, 20);  // and after a click on the switch
+    ASSERT_TRUE(idleUntil([&] { return panel->toggle->getValue() == 1.f; }));
+    key(XK_space);
+    EXPECT_TRUE(idleUntil([&] { return spacesAtHost() == 3; }))
+        << "after a click on the switch: " << spacesAtHost();
 }
 
-TEST_F(X11WindowTest, HostWindowDestroyedBeforeCloseRaisesNoError) {
+// A click still queued when the host hides its window: the focus request it leads to would fail
+// (BadMatch), and Xlib's default handler would end the host.
+TEST_P(X11WindowTest, HostHidingItsWindowWithAClickQueuedRaisesNoError) {
+    ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
     errorsSeenByTheHost = 0;
     const XErrorHandler before = XSetErrorHandler(hostErrorHandler);
-    XDestroyWindow(display, host);
-    host = 0;
+    moveTo(40, 40);
+    button(1, true);
+    button(1, false);
+    host->setMapped(false);
     XSync(display, False);
+    for (int i = 0; i < 5; ++i) {
+        panel->frame->idle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(panel->frame->getMouseDownView(), nullptr);
+    host->setMapped(true);
+    panel->knob->setValue(0.5f);
+    EXPECT_TRUE(idleUntil([&] { return screenDifferences() == 0; })) << "the window no longer draws";
+    XSync(display, False);
+    XSetErrorHandler(before);
+    EXPECT_EQ(errorsSeenByTheHost, 0);
+}
+
+// A host may destroy its window, and ours with it, before it closes the editor: drawing and closing then
+// must raise no X error that reaches the process's handler (Xlib's default one ends the process).
+
+TEST_P(X11WindowTest, HostWindowDestroyedBeforeCloseRaisesNoError) {
+    errorsSeenByTheHost = 0;
+    const XErrorHandler before = XSetErrorHandler(hostErrorHandler);
+    host.reset();  // destroys the host's window
     panel->knob->setValue(0.9f);
     panel->frame->idle();  // presents into the destroyed window
     panel->knob->setValue(0.1f);
@@ -290,7 +280,7 @@ TEST_F(X11WindowTest, HostWindowDestroyedBeforeCloseRaisesNoError) {
     EXPECT_EQ(errorsSeenByTheHost, 0);
 }
 
-TEST_F(X11WindowTest, UnknownParentWindowGivesNoWindow) {
+TEST_P(X11WindowTest, UnknownParentWindowGivesNoWindow) {
     // An id that surely names no window: one of ours, destroyed (Xlib does not hand out an id again).
     const ::Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
     XDestroyWindow(display, gone);
@@ -301,5 +291,8 @@ TEST_F(X11WindowTest, UnknownParentWindowGivesNoWindow) {
     orphan->idle();  // draws to memory only
     orphan->forget();
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, X11WindowTest, ::testing::Values(Desktop::bare, Desktop::openbox),
+                         xdesktop::DesktopNamer());
 
 }  // namespace
