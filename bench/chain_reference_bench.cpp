@@ -30,6 +30,7 @@
 #include "dsp/coefficient_control.h"
 #include "dsp/meter/meter_feed.h"
 #include "dsp/tape_processor.h"
+#include "tests/dsp/fixed_settings.h"
 #include "tests/dsp/reference_chain.h"
 
 namespace {
@@ -176,8 +177,8 @@ void callOurs(TapeProcessor& p, Sample** in, Sample** out, const BlockSettings& 
 }
 
 void design(TapeProcessor& p, const Setting& s) {
-    p.updateHeadBump(s.headBump, sampleRate);
-    p.updateEqualiser(s.equaliser, sampleRate);
+    p.updateHeadBump(test::headBump(s.headBump, sampleRate));
+    p.updateEqualiser(test::equaliser(s.equaliser, sampleRate));
 }
 
 template <typename Sample>

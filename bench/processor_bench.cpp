@@ -13,6 +13,7 @@
 
 #include "dsp/coefficient_control.h"
 #include "dsp/tape_processor.h"
+#include "tests/dsp/fixed_settings.h"
 
 #if defined(__SSE2__)
 #include <xmmintrin.h>
@@ -45,8 +46,8 @@ std::vector<Sample> programme(std::size_t frames, double phaseStep) {
 
 // The defaults of a fresh effect after the host's first sample-rate setting: IEC, head bump on, hiss on.
 void designDefaults(TapeProcessor& p) {
-    p.updateHeadBump(HeadBumpSettings{}, sampleRate);
-    p.updateEqualiser(EqualiserSettings{}, sampleRate);
+    p.updateHeadBump(test::headBump(HeadBumpSettings{}, sampleRate));
+    p.updateEqualiser(test::equaliser(EqualiserSettings{}, sampleRate));
 }
 
 template <typename Sample>

@@ -26,7 +26,13 @@ namespace ferrox {
 
 using UpdateTicket = std::uint64_t;
 
-template <typename T, std::size_t SlotCount = 16>
+// Nothing between a producer's writing of its slot and its publication. A test passes its own, to
+// run another producer in that window.
+struct NoPauseInPublish {
+    static void afterSlotWritten() {}
+};
+
+template <typename T, std::size_t SlotCount = 16, typename PauseInPublish = NoPauseInPublish>
 class LatestValueHandOff {
     static_assert(std::is_trivially_copyable_v<T>);
     static_assert(SlotCount >= 2 && SlotCount <= 256);
@@ -46,6 +52,7 @@ class LatestValueHandOff {
             // Release per word: a reader that sees any of these words also sees our claim of the slot.
             for (std::size_t w = 0; w < wordCount; ++w) s.words[w].store(words[w], std::memory_order_release);
             s.stamp.store(ticket << 1, std::memory_order_seq_cst);
+            PauseInPublish::afterSlotWritten();
 
             const std::uint64_t mine = pack(ticket, slot);
             std::uint64_t current = latest_.load(std::memory_order_seq_cst);

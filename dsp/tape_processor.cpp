@@ -40,21 +40,17 @@ double TapeProcessor::adoptSampleRate(float sampleRate) {
     return usableSampleRate();
 }
 
-void TapeProcessor::updateEqualiser(const EqualiserSettings& settings, float sampleRate) {
-    updateEqualiser(settings, sampleRate, takeEqualiserTicket());
+void TapeProcessor::updateEqualiser(const SettingsReader& settings) {
+    const UpdateTicket ticket = equaliserHandOff_.takeTicket();
+    const EqualiserSettings equaliser = settings.equaliser();
+    equaliserHandOff_.publish(ticket, computeEqualiser(equaliser, adoptSampleRate(settings.sampleRate())));
 }
 
-void TapeProcessor::updateHeadBump(const HeadBumpSettings& settings, float sampleRate) {
-    updateHeadBump(settings, sampleRate, takeHeadBumpTicket());
-}
-
-void TapeProcessor::updateEqualiser(const EqualiserSettings& settings, float sampleRate,
-                                    UpdateTicket ticket) {
-    equaliserHandOff_.publish(ticket, computeEqualiser(settings, adoptSampleRate(sampleRate)));
-}
-
-void TapeProcessor::updateHeadBump(const HeadBumpSettings& settings, float sampleRate, UpdateTicket ticket) {
-    const HeadBumpCoefficients coefficients = computeHeadBump(settings, adoptSampleRate(sampleRate));
+void TapeProcessor::updateHeadBump(const SettingsReader& settings) {
+    const UpdateTicket ticket = headBumpHandOff_.takeTicket();
+    const HeadBumpSettings headBump = settings.headBump();
+    const HeadBumpCoefficients coefficients =
+        computeHeadBump(headBump, adoptSampleRate(settings.sampleRate()));
     // Counted before publishing, so a consumer that takes this set also sees its clear.
     if (!coefficients.on) headBumpClears_.fetch_add(1, std::memory_order_seq_cst);
     headBumpHandOff_.publish(ticket, coefficients);

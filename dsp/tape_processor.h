@@ -30,18 +30,13 @@ class TapeProcessor {
     void processDoubleReplacing(double** inputs, double** outputs, std::int32_t frames,
                                 const BlockSettings& settings, MeterFeed* meter);
 
-    // Any thread, several at once. The audio thread picks the newest result up at its next block.
-    // These take their ticket on entry; a caller that reads the settings from a store that other
-    // threads also write should take the ticket before reading and pass it in, so that the newest
-    // reading wins.
-    void updateEqualiser(const EqualiserSettings& settings, float sampleRate);
-    void updateHeadBump(const HeadBumpSettings& settings, float sampleRate);
-    UpdateTicket takeEqualiserTicket() { return equaliserHandOff_.takeTicket(); }
-    UpdateTicket takeHeadBumpTicket() { return headBumpHandOff_.takeTicket(); }
-    void updateEqualiser(const EqualiserSettings& settings, float sampleRate, UpdateTicket ticket);
-    void updateHeadBump(const HeadBumpSettings& settings, float sampleRate, UpdateTicket ticket);
+    // Any thread, several at once: redesign one group from what `settings` reads (the group's
+    // settings and the sample rate), read after the update has taken its ticket. The audio thread
+    // picks the newest result up at its next block.
+    void updateEqualiser(const SettingsReader& settings);
+    void updateHeadBump(const SettingsReader& settings);
 
-    // The rate the designs use: the last positive finite rate given to an update, at most
+    // The rate the designs use: the last positive finite rate an update read, at most
     // maximumDesignRate; 44100 Hz until then. The VU meter is designed for it too.
     double usableSampleRate() const {
         return static_cast<double>(lastUsableRate_.load(std::memory_order_relaxed));

@@ -30,4 +30,17 @@ struct HeadBumpSettings {
     float on = 1.0f;
 };
 
+// Where coefficient control reads what it designs from (any thread may write what it reads). An update
+// reads it only after taking its place in line, so that of several threads redesigning at once the one
+// that read the newest values publishes last; no caller can read too early.
+class SettingsReader {
+  public:
+    virtual EqualiserSettings equaliser() const = 0;
+    virtual HeadBumpSettings headBump() const = 0;
+    virtual float sampleRate() const = 0;
+
+  protected:
+    ~SettingsReader() = default;
+};
+
 }  // namespace ferrox

@@ -62,24 +62,33 @@ void TapePlugin::run(std::uint32_t frames) {
     bool equaliser = !designed_, headBump = !designed_;
     designed_ = true;
     readControls(equaliser, headBump);
-    if (headBump) {
-        HeadBumpSettings settings;
-        settings.frequency = value(role_.frequency);
-        settings.strength = value(role_.strength);
-        settings.attenuation = value(role_.attenuation);
-        settings.on = value(role_.headBumpOn);
-        processor_.updateHeadBump(settings, sampleRate_);
-    }
-    if (equaliser) {
-        EqualiserSettings settings;
-        settings.curve = value(role_.curve);
-        settings.recLo = value(role_.recLo);
-        settings.recHi = value(role_.recHi);
-        settings.repLo = value(role_.repLo);
-        settings.repHi = value(role_.repHi);
-        settings.anarchy = value(role_.anarchy);
-        processor_.updateEqualiser(settings, sampleRate_);
-    }
+    // The values of this run, which only this thread writes.
+    struct RunValues final : SettingsReader {
+        const TapePlugin& plugin;
+        explicit RunValues(const TapePlugin& p) : plugin(p) {}
+        HeadBumpSettings headBump() const override {
+            HeadBumpSettings settings;
+            settings.frequency = plugin.value(plugin.role_.frequency);
+            settings.strength = plugin.value(plugin.role_.strength);
+            settings.attenuation = plugin.value(plugin.role_.attenuation);
+            settings.on = plugin.value(plugin.role_.headBumpOn);
+            return settings;
+        }
+        EqualiserSettings equaliser() const override {
+            EqualiserSettings settings;
+            settings.curve = plugin.value(plugin.role_.curve);
+            settings.recLo = plugin.value(plugin.role_.recLo);
+            settings.recHi = plugin.value(plugin.role_.recHi);
+            settings.repLo = plugin.value(plugin.role_.repLo);
+            settings.repHi = plugin.value(plugin.role_.repHi);
+            settings.anarchy = plugin.value(plugin.role_.anarchy);
+            return settings;
+        }
+        float sampleRate() const override { return plugin.sampleRate_; }
+    };
+    const RunValues values(*this);
+    if (headBump) processor_.updateHeadBump(values);
+    if (equaliser) processor_.updateEqualiser(values);
     if (frames == 0 || audioIn_[0] == nullptr || audioIn_[1] == nullptr || audioOut_[0] == nullptr ||
         audioOut_[1] == nullptr) {
         return;

@@ -85,29 +85,29 @@ void FerroxTapedeck::processDoubleReplacing(double** inputs, double** outputs, V
     processor.processDoubleReplacing(inputs, outputs, sampleFrames, blockSettings(), meterFeed());
 }
 
-// The ticket is taken before the store is read, so that of two threads redesigning at once the one that
-// read the newer values publishes last.
-void FerroxTapedeck::updateEqualiser() {
-    const auto ticket = processor.takeEqualiserTicket();
+ferrox::EqualiserSettings FerroxTapedeck::StoreReader::equaliser() const {
     ferrox::EqualiserSettings settings;
-    settings.curve = valueOf(ParameterId::eqCurve);
-    settings.recLo = valueOf(ParameterId::eqRecLo);
-    settings.recHi = valueOf(ParameterId::eqRecHi);
-    settings.repLo = valueOf(ParameterId::eqRepLo);
-    settings.repHi = valueOf(ParameterId::eqRepHi);
-    settings.anarchy = valueOf(ParameterId::anarchy);
-    processor.updateEqualiser(settings, getSampleRate(), ticket);
+    settings.curve = deck_.valueOf(ParameterId::eqCurve);
+    settings.recLo = deck_.valueOf(ParameterId::eqRecLo);
+    settings.recHi = deck_.valueOf(ParameterId::eqRecHi);
+    settings.repLo = deck_.valueOf(ParameterId::eqRepLo);
+    settings.repHi = deck_.valueOf(ParameterId::eqRepHi);
+    settings.anarchy = deck_.valueOf(ParameterId::anarchy);
+    return settings;
 }
 
-void FerroxTapedeck::updateHeadBump() {
-    const auto ticket = processor.takeHeadBumpTicket();
+ferrox::HeadBumpSettings FerroxTapedeck::StoreReader::headBump() const {
     ferrox::HeadBumpSettings settings;
-    settings.frequency = valueOf(ParameterId::hbFreq);
-    settings.strength = valueOf(ParameterId::hbStrength);
-    settings.attenuation = valueOf(ParameterId::hbAttenuation);
-    settings.on = valueOf(ParameterId::hbOn);
-    processor.updateHeadBump(settings, getSampleRate(), ticket);
+    settings.frequency = deck_.valueOf(ParameterId::hbFreq);
+    settings.strength = deck_.valueOf(ParameterId::hbStrength);
+    settings.attenuation = deck_.valueOf(ParameterId::hbAttenuation);
+    settings.on = deck_.valueOf(ParameterId::hbOn);
+    return settings;
 }
+
+void FerroxTapedeck::updateEqualiser() { processor.updateEqualiser(StoreReader(*this)); }
+
+void FerroxTapedeck::updateHeadBump() { processor.updateHeadBump(StoreReader(*this)); }
 
 void FerroxTapedeck::sampleRateChanged(float rate) {
     updateHeadBump();

@@ -39,6 +39,18 @@ class FerroxTapedeck : public FerroxFX {
     void updateHeadBump();
 
   private:
+    // Coefficient control's view of the parameter store and the sample rate.
+    class StoreReader final : public ferrox::SettingsReader {
+      public:
+        explicit StoreReader(const FerroxTapedeck& deck) : deck_(deck) {}
+        ferrox::EqualiserSettings equaliser() const override;
+        ferrox::HeadBumpSettings headBump() const override;
+        float sampleRate() const override { return deck_.getSampleRate(); }
+
+      private:
+        const FerroxTapedeck& deck_;
+    };
+
     float valueOf(ferrox::ParameterId id) const;
     ferrox::BlockSettings blockSettings() const;
     // The editor's meter feed with the current metering mode, or null in the plain edition.

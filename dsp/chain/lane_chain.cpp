@@ -122,8 +122,9 @@ void reproduceSide(ShelfLanes& reproduceLow, ShelfLanes& reproduceHigh, const Bl
 // The chain over runs of runFrames frames, each run's metering steps after its outputs are written,
 // in batches of the scalar chain's size.
 template <MeterTaps taps, bool hissOn, typename Sample>
-void runInRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains, Sample* const* inputs,
-               Sample* const* outputs, std::int32_t frames, MeterFeed* meter, Saturation saturate) {
+void runChainInRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains,
+                    Sample* const* inputs, Sample* const* outputs, std::int32_t frames, MeterFeed* meter,
+                    Saturation saturate) {
     static_assert(runFrames == meterBatchFrames, "a run's metering is one batch");
     constexpr bool meterInput = taps == MeterTaps::input;
     constexpr bool meterOutput = taps == MeterTaps::output;
@@ -168,9 +169,9 @@ void runLaneChain(ChannelSections& sections, std::uint32_t& hiss, const BlockGai
                   LaneWidth width) {
     const Saturation saturate = width == LaneWidth::widest ? erfArray : erf_detail::erfArrayBaseline;
     if (gains.hissOn) {
-        runInRuns<taps, true>(sections, hiss, gains, inputs, outputs, frames, meter, saturate);
+        runChainInRuns<taps, true>(sections, hiss, gains, inputs, outputs, frames, meter, saturate);
     } else {
-        runInRuns<taps, false>(sections, hiss, gains, inputs, outputs, frames, meter, saturate);
+        runChainInRuns<taps, false>(sections, hiss, gains, inputs, outputs, frames, meter, saturate);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "dsp/filter_designs.h"
 #include "dsp/tape_processor.h"
+#include "tests/dsp/fixed_settings.h"
 #include "tests/dsp/responses.h"
 
 namespace ferrox {
@@ -157,8 +158,8 @@ TEST(SampleRates, EveryRateAHostMaySendKeepsTheFiltersStable) {
         eq.recLo = eq.repLo = 1.0f;
         eq.recHi = 0.0f;
         eq.repHi = 1.0f;
-        p.updateEqualiser(eq, rate);
-        p.updateHeadBump({1.0f, 1.0f, 0.0f, 1.0f}, rate);
+        p.updateEqualiser(test::equaliser(eq, rate));
+        p.updateHeadBump(test::headBump({1.0f, 1.0f, 0.0f, 1.0f}, rate));
         p.applyPendingUpdates();
         const ChannelSections& s = p.sections();
         for (int ch = 0; ch < 2; ++ch) {
@@ -202,12 +203,12 @@ TEST(SampleRates, UnusableRateKeepsThePreviousCoefficients) {
         EqualiserSettings eq;
         eq.curve = 0.0f;
         eq.recHi = 0.8f;
-        p.updateEqualiser(eq, 96000.0f);
-        p.updateHeadBump({0.4f, 0.4f, 0.4f, 1.0f}, 96000.0f);
+        p.updateEqualiser(test::equaliser(eq, 96000.0f));
+        p.updateHeadBump(test::headBump({0.4f, 0.4f, 0.4f, 1.0f}, 96000.0f));
         p.applyPendingUpdates();
         const ChannelSections before = p.sections();
-        p.updateHeadBump({0.4f, 0.4f, 0.4f, 1.0f}, bad);
-        p.updateEqualiser(eq, bad);
+        p.updateHeadBump(test::headBump({0.4f, 0.4f, 0.4f, 1.0f}, bad));
+        p.updateEqualiser(test::equaliser(eq, bad));
         p.applyPendingUpdates();
         const ChannelSections& after = p.sections();
         EXPECT_EQ(after.recordHigh[0].apCoeff, before.recordHigh[0].apCoeff);
@@ -217,7 +218,7 @@ TEST(SampleRates, UnusableRateKeepsThePreviousCoefficients) {
     }
     // Before any usable rate arrives, designs are made for 44100 Hz.
     TapeProcessor p(0);
-    p.updateHeadBump({0.0f, 1.0f, 0.0f, 1.0f}, std::nanf(""));
+    p.updateHeadBump(test::headBump({0.0f, 1.0f, 0.0f, 1.0f}, std::nanf("")));
     p.applyPendingUpdates();
     PeakingBiquad expected;
     designPeaking(expected, 8.0, 3.0, 65.0, 44100.0);
@@ -237,8 +238,8 @@ TEST(SampleRates, OrdinaryRatesGetTheExactDesigns) {
         eq.repLo = 0.7f;
         eq.repHi = 0.1f;
         TapeProcessor p(0);
-        p.updateEqualiser(eq, rate);
-        p.updateHeadBump({1.0f, 0.5f, 0.5f, 1.0f}, rate);
+        p.updateEqualiser(test::equaliser(eq, rate));
+        p.updateHeadBump(test::headBump({1.0f, 0.5f, 0.5f, 1.0f}, rate));
         p.applyPendingUpdates();
         const ChannelSections& s = p.sections();
         ShelfSection expected;
@@ -362,8 +363,8 @@ TEST(SampleRates, UnusableRateAfterAHugeOneDesignsAtTheLimit) {
     for (const std::vector<float>& rates : sequences) {
         TapeProcessor p(0);
         for (float rate : rates) {
-            p.updateEqualiser(eq, rate);
-            p.updateHeadBump(hb, rate);
+            p.updateEqualiser(test::equaliser(eq, rate));
+            p.updateHeadBump(test::headBump(hb, rate));
         }
         p.applyPendingUpdates();
         EXPECT_EQ(p.usableSampleRate(), 1.0e9);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "dsp/tape_processor.h"
+#include "tests/dsp/fixed_settings.h"
 #include "tests/dsp/reference_chain.h"
 
 #ifndef FERROX_DSP_GOLDEN_DIR
@@ -88,9 +89,10 @@ reference::Settings secondSetting() {
 }
 
 void design(TapeProcessor& p, const reference::Settings& s) {
-    p.updateHeadBump({s.hbFreq, s.hbStrength, s.hbAttenuation, s.hbOn}, static_cast<float>(sampleRate));
-    p.updateEqualiser({s.curve, s.recLo, s.recHi, s.repLo, s.repHi, s.anarchy},
-                      static_cast<float>(sampleRate));
+    p.updateHeadBump(
+        test::headBump({s.hbFreq, s.hbStrength, s.hbAttenuation, s.hbOn}, static_cast<float>(sampleRate)));
+    p.updateEqualiser(test::equaliser({s.curve, s.recLo, s.recHi, s.repLo, s.repHi, s.anarchy},
+                                      static_cast<float>(sampleRate)));
 }
 
 BlockSettings blockSettings(const reference::Settings& s) {

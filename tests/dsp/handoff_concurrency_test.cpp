@@ -6,11 +6,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "dsp/latest_value_handoff.h"
 #include "dsp/tape_processor.h"
+#include "tests/dsp/fixed_settings.h"
 
 namespace ferrox {
 namespace {
@@ -42,6 +44,39 @@ TEST(LatestValueHandOff, NewestTicketWinsWhateverThePublishingOrder) {
         ASSERT_TRUE(handOff.takeNewest(out));
         EXPECT_EQ(out.words[11], t);
     }
+}
+
+// Runs one action, once, in the window between a producer's write of its slot and its publication.
+struct ActionInTheWindow {
+    static std::function<void()> action;
+    static void afterSlotWritten() {
+        if (!action) return;
+        const std::function<void()> now = std::move(action);
+        action = nullptr;
+        now();
+    }
+};
+std::function<void()> ActionInTheWindow::action;
+
+// A producer holding an older ticket claims and fills the newer producer's slot inside the newer
+// one's window, then publishes. The newer producer, publishing after it, finds its slot taken and
+// must publish again elsewhere: else the newest ticket would name a slot holding the older value, and
+// the consumer would get nothing until the next publication.
+TEST(LatestValueHandOff, APublisherWhoseSlotWasTakenInItsWindowPublishesAgain) {
+    LatestValueHandOff<Stamped, 2, ActionInTheWindow> handOff;
+    const UpdateTicket older = handOff.takeTicket();
+    const UpdateTicket newer = handOff.takeTicket();
+    Stamped olderValue{}, newerValue{};
+    olderValue.words.fill(older);
+    newerValue.words.fill(newer);
+    ActionInTheWindow::action = [&] { handOff.publish(older, olderValue); };
+    handOff.publish(newer, newerValue);
+    EXPECT_FALSE(ActionInTheWindow::action) << "the older producer ran in the window";
+    Stamped out{};
+    ASSERT_TRUE(handOff.takeNewest(out));
+    EXPECT_EQ(out.words[0], newer);
+    EXPECT_EQ(out.words[11], newer);
+    EXPECT_FALSE(handOff.takeNewest(out));
 }
 
 TEST(LatestValueHandOff, ConcurrentProducersNeverTearAndTheLastWins) {
@@ -156,8 +191,8 @@ TEST(TapeProcessorThreads, AutomationWhileProcessing) {
         for (unsigned i = 0; i < 3000 || blocks.load() < 300; ++i) {
             const float rate = rates[(i + offset) % rates.size()];
             // A sample-rate change runs the head bump before the equaliser.
-            p.updateHeadBump(bumps[(i * 3 + offset) % bumps.size()], rate);
-            p.updateEqualiser(eqs[(i * 7 + offset) % eqs.size()], rate);
+            p.updateHeadBump(test::headBump(bumps[(i * 3 + offset) % bumps.size()], rate));
+            p.updateEqualiser(test::equaliser(eqs[(i * 7 + offset) % eqs.size()], rate));
             automationRounds.fetch_add(1);
         }
     };
@@ -174,8 +209,8 @@ TEST(TapeProcessorThreads, AutomationWhileProcessing) {
     EXPECT_EQ(nonFinite, 0);
     EXPECT_GE(automationRounds.load(), 6000);
     // One last update, then the next block must run with exactly that.
-    p.updateHeadBump(bumps[3], 96000.0f);
-    p.updateEqualiser(eqs[2], 96000.0f);
+    p.updateHeadBump(test::headBump(bumps[3], 96000.0f));
+    p.updateEqualiser(test::equaliser(eqs[2], 96000.0f));
     double l[1] = {0.0}, r[1] = {0.0};
     double* ptrs[2] = {l, r};
     p.processDoubleReplacing(ptrs, ptrs, 1, BlockSettings{}, nullptr);

@@ -14,6 +14,7 @@
 
 #include "dsp/meter/meter_feed.h"
 #include "dsp/tape_processor.h"
+#include "tests/dsp/fixed_settings.h"
 
 namespace ferrox {
 namespace {
@@ -186,8 +187,8 @@ void runSession(const Case& c, TapeProcessor::Path lanePath) {
             if (c.metering == Metering::inputTaps) settings.vuPath = 0.0f;
             if (c.metering == Metering::outputTaps) settings.vuPath = 1.0f;
             for (Side<Sample>* side : {&scalar, &lanes}) {
-                side->processor.updateEqualiser(ch.equaliser, ch.rate);
-                side->processor.updateHeadBump(ch.headBump, ch.rate);
+                side->processor.updateEqualiser(test::equaliser(ch.equaliser, ch.rate));
+                side->processor.updateHeadBump(test::headBump(ch.headBump, ch.rate));
             }
         }
         for (Side<Sample>* side : {&scalar, &lanes}) {

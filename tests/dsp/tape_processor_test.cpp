@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "dsp/math/erf.h"
+#include "tests/dsp/fixed_settings.h"
 #include "tests/dsp/reference_chain.h"
 
 #if defined(__SSE2__)
@@ -50,8 +51,8 @@ void designSomething(TapeProcessor& p) {
     eq.recHi = 0.3f;
     eq.repLo = 0.35f;
     eq.repHi = 0.75f;
-    p.updateEqualiser(eq, 48000.0f);
-    p.updateHeadBump({0.3f, 0.8f, 0.1f, 1.0f}, 48000.0f);
+    p.updateEqualiser(test::equaliser(eq, 48000.0f));
+    p.updateHeadBump(test::headBump({0.3f, 0.8f, 0.1f, 1.0f}, 48000.0f));
 }
 
 BlockSettings hissOff() {
@@ -236,12 +237,12 @@ TEST(HeadBumpSwitch, OffClearsMemoriesAndOnRestartsFromZero) {
     const HeadBumpSettings on{0.2f, 0.9f, 0.0f, 1.0f};
     HeadBumpSettings off = on;
     off.on = 0.0f;
-    p.updateHeadBump(on, 48000.0f);
+    p.updateHeadBump(test::headBump(on, 48000.0f));
     const ChannelSections running = runSomeAudio(p);
     ASSERT_NE(running.bumpPeak[0].y1, 0.0);
     ASSERT_NE(running.bumpHighPass[1].x1, 0.0);
 
-    p.updateHeadBump(off, 48000.0f);
+    p.updateHeadBump(test::headBump(off, 48000.0f));
     p.applyPendingUpdates();
     for (int ch = 0; ch < 2; ++ch) {
         const OnePoleHighPass& hp = p.sections().bumpHighPass[ch];
@@ -258,10 +259,10 @@ TEST(HeadBumpSwitch, OffClearsMemoriesAndOnRestartsFromZero) {
 
     // Audio while off fills the pass-through memories; switching on starts again from zero.
     runSomeAudio(p);
-    p.updateHeadBump(on, 48000.0f);
+    p.updateHeadBump(test::headBump(on, 48000.0f));
     p.applyPendingUpdates();
     TapeProcessor fresh(3);
-    fresh.updateHeadBump(on, 48000.0f);
+    fresh.updateHeadBump(test::headBump(on, 48000.0f));
     fresh.applyPendingUpdates();
     for (int ch = 0; ch < 2; ++ch) {
         EXPECT_EQ(p.sections().bumpHighPass[ch].x1, 0.0);
@@ -273,8 +274,8 @@ TEST(HeadBumpSwitch, OffClearsMemoriesAndOnRestartsFromZero) {
 
     // Off and on again between two blocks still clears.
     runSomeAudio(p);
-    p.updateHeadBump(off, 48000.0f);
-    p.updateHeadBump(on, 48000.0f);
+    p.updateHeadBump(test::headBump(off, 48000.0f));
+    p.updateHeadBump(test::headBump(on, 48000.0f));
     p.applyPendingUpdates();
     EXPECT_EQ(p.sections().bumpPeak[0].y1, 0.0);
     EXPECT_EQ(p.sections().bumpPeak[0].b0, fresh.sections().bumpPeak[0].b0);
@@ -291,12 +292,12 @@ TEST(Redesign, KeepsMemoriesAtTheSameRateAndClearsThemAtAnother) {
                          Case{std::nanf(""), false}, Case{0.0f, false}}) {
         SCOPED_TRACE(c.rate);
         TapeProcessor p(3);
-        p.updateHeadBump({0.2f, 0.9f, 0.0f, 1.0f}, 48000.0f);
-        p.updateEqualiser({0.0f, 0.9f, 0.1f, 0.8f, 0.7f, 0.0f}, 48000.0f);
+        p.updateHeadBump(test::headBump({0.2f, 0.9f, 0.0f, 1.0f}, 48000.0f));
+        p.updateEqualiser(test::equaliser({0.0f, 0.9f, 0.1f, 0.8f, 0.7f, 0.0f}, 48000.0f));
         const ChannelSections running = runSomeAudio(p);
         const std::uint32_t hiss = p.hissState();
-        p.updateHeadBump({0.7f, 0.1f, 0.5f, 1.0f}, c.rate);
-        p.updateEqualiser({0.0f, 0.2f, 0.8f, 0.3f, 0.1f, 0.0f}, c.rate);
+        p.updateHeadBump(test::headBump({0.7f, 0.1f, 0.5f, 1.0f}, c.rate));
+        p.updateEqualiser(test::equaliser({0.0f, 0.2f, 0.8f, 0.3f, 0.1f, 0.0f}, c.rate));
         p.applyPendingUpdates();
         const ChannelSections& s = p.sections();
         for (int ch = 0; ch < 2; ++ch) {
@@ -346,8 +347,9 @@ TEST(HandOff, UpdatesBetweenBlocksEqualDirectWrites) {
             rs.hbOn = st.hbOn;
             ref.designHeadBump(rs, static_cast<double>(st.rate));
             ref.designEqualiser(rs, static_cast<double>(st.rate));
-            p.updateHeadBump({rs.hbFreq, rs.hbStrength, rs.hbAttenuation, rs.hbOn}, st.rate);
-            p.updateEqualiser({rs.curve, rs.recLo, rs.recHi, rs.repLo, rs.repHi, rs.anarchy}, st.rate);
+            p.updateHeadBump(test::headBump({rs.hbFreq, rs.hbStrength, rs.hbAttenuation, rs.hbOn}, st.rate));
+            p.updateEqualiser(
+                test::equaliser({rs.curve, rs.recLo, rs.recHi, rs.repLo, rs.repHi, rs.anarchy}, st.rate));
         }
         double* blockPtrs[2] = {in.left.data() + block * 480, in.right.data() + block * 480};
         std::vector<double> expectedL(480), expectedR(480);
