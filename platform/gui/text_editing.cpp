@@ -38,13 +38,14 @@ void TextEditing::insert(char character) {
 
 bool TextEditing::key(const CKeyCode& key) {
     const bool shift = (key.modifiers & kShift) != 0;
-    const bool command = (key.modifiers & (kControl | kAlt | kApple)) != 0;
+    const long held = key.modifiers & (kControl | kAlt | kApple);
     switch (key.virt) {
         case VirtualKey::kNone:
             if (key.character < 32 || key.character > 126) return false;
-            if (command) {
-                if (key.character != 'a' && key.character != 'A') return false;  // the host's shortcut
-                if ((key.modifiers & (kAlt | kApple)) != 0) return false;
+            // Windows reports AltGr as Ctrl+Alt: what it types is text. Any other Ctrl, Alt or
+            // Command key is a shortcut, Ctrl+A ours and the rest the host's.
+            if (held != 0 && held != (kControl | kAlt)) {
+                if (held != kControl || (key.character != 'a' && key.character != 'A')) return false;
                 selectAll();
                 return true;
             }

@@ -226,6 +226,7 @@ TEST_F(TextEditTest, KeysEditLikeANativeEditBox) {
         {"a shortcut with Ctrl types nothing",
          {vk(VirtualKey::kEnd), ch('s', kControl), ch('z', kControl)},
          "0.00"},
+        {"AltGr (Ctrl+Alt) types", {vk(VirtualKey::kEnd), ch('@', kControl | kAlt)}, "0.00@"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
