@@ -163,11 +163,6 @@ TEST_P(X11WindowTest, SyntheticMouseAndKeysChangeTheControls) {
 // selects all (the back-end passes the letter, not its control code), a double click selects all.
 TEST_P(X11WindowTest, TextFieldTakesTheKeysOfANativeEditBox) {
     ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
-    // A click on the ground first: what the first click into the window does to the focus is the
-    // subject of the focus tests; here only the field's keys are.
-    click(5, 95);
-    int idles = 0;
-    idleUntil([&] { return ++idles == 10; });
     EXPECT_EQ(editText("abc", [&] { key(XK_x); }), "x");
     EXPECT_EQ(editText("abc",
                        [&] {
