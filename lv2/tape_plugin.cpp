@@ -5,7 +5,8 @@
 namespace ferrox::lv2 {
 
 TapePlugin::TapePlugin(const EditionPorts& edition, double sampleRate, std::uint32_t hissSeed)
-    : edition_(edition), sampleRate_(static_cast<float>(sampleRate)), processor_(hissSeed) {
+    : edition_(edition), sampleRate_(static_cast<float>(sampleRate)) {
+    processor_.emplace(hissSeed);
     for (int i = 0; i < edition_.controlCount; ++i) {
         const ControlPort& port = edition_.controls[static_cast<std::size_t>(i)];
         values_[static_cast<std::size_t>(i)] = toNormalised(port, port.defaultValue, 0.0f);
@@ -39,7 +40,12 @@ void TapePlugin::connect(std::uint32_t port, void* data) {
     }
 }
 
-void TapePlugin::activate() { meters_.setSampleRate(static_cast<double>(sampleRate_)); }
+void TapePlugin::activate() {
+    const std::uint32_t hiss = processor_->hissState();
+    processor_.emplace(hiss);
+    designed_ = false;  // the next run designs both filter groups for the fresh processor
+    meters_.setSampleRate(static_cast<double>(sampleRate_));
+}
 
 void TapePlugin::readControls(bool& equaliser, bool& headBump) {
     for (int i = 0; i < edition_.controlCount; ++i) {
@@ -87,8 +93,8 @@ void TapePlugin::run(std::uint32_t frames) {
         float sampleRate() const override { return plugin.sampleRate_; }
     };
     const RunValues values(*this);
-    if (headBump) processor_.updateHeadBump(values);
-    if (equaliser) processor_.updateEqualiser(values);
+    if (headBump) processor_->updateHeadBump(values);
+    if (equaliser) processor_->updateEqualiser(values);
     if (frames == 0 || audioIn_[0] == nullptr || audioIn_[1] == nullptr || audioOut_[0] == nullptr ||
         audioOut_[1] == nullptr) {
         return;
@@ -110,7 +116,7 @@ void TapePlugin::run(std::uint32_t frames) {
         const std::uint32_t n = frames - done < kLongestCall ? frames - done : kLongestCall;
         float* in[2] = {inputs[0] + done, inputs[1] + done};
         float* out[2] = {outputs[0] + done, outputs[1] + done};
-        processor_.processReplacing(in, out, static_cast<std::int32_t>(n), block, meter);
+        processor_->processReplacing(in, out, static_cast<std::int32_t>(n), block, meter);
         done += n;
     }
     if (edition_.meters) meters_.endRun(frames, vuOut_, peakOut_);

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "dsp/tape_processor.h"
 #include "lv2/control_ports.h"
@@ -22,6 +23,8 @@ class TapePlugin {
     TapePlugin(const EditionPorts& edition, double sampleRate, std::uint32_t hissSeed);
 
     void connect(std::uint32_t port, void* data);
+    // Forgets everything the audio so far left behind (filter memories, meters), as LV2 asks of
+    // activate; the hiss generator goes on where it was. Hosts call it outside run.
     void activate();
     void run(std::uint32_t frames);
 
@@ -31,7 +34,7 @@ class TapePlugin {
 
     // The normalised value that the last run used for control `index`.
     float normalised(int index) const { return values_[static_cast<std::size_t>(index)]; }
-    const TapeProcessor& processor() const { return processor_; }
+    const TapeProcessor& processor() const { return *processor_; }
 
   private:
     // The edition's index of a parameter, or -1 when it does not carry it.
@@ -41,7 +44,7 @@ class TapePlugin {
 
     const EditionPorts& edition_;
     float sampleRate_;
-    TapeProcessor processor_;
+    std::optional<TapeProcessor> processor_;
     MeterOutputs meters_;
 
     const float* audioIn_[2] = {nullptr, nullptr};

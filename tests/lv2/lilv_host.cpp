@@ -76,6 +76,11 @@ Instance::~Instance() {
     lilv_instance_free(instance_);
 }
 
+void Instance::reactivate() {
+    lilv_instance_deactivate(instance_);
+    lilv_instance_activate(instance_);
+}
+
 std::uint32_t Instance::port(const std::string& symbol) const {
     LilvNode* node = lilv_new_string(World::instance().world(), symbol.c_str());
     const LilvPort* found = lilv_plugin_get_port_by_symbol(plugin_, node);

@@ -61,6 +61,8 @@ class Instance {
     float& value(std::uint32_t port) { return values_[port]; }
     float& value(const std::string& symbol) { return values_[port(symbol)]; }
 
+    // deactivate, then activate: what a host does around a transport reset.
+    void reactivate();
     // Runs frames frames from in to out (they may be the same buffers).
     void run(const float* inLeft, const float* inRight, float* outLeft, float* outRight,
              std::uint32_t frames);

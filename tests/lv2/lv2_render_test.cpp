@@ -237,6 +237,27 @@ TEST_P(Renders, EqualTheVstEditionWithPortChangesBetweenRuns) {
     }
 }
 
+// activate forgets the audio before it: after a loud run and a deactivate and activate, silence in
+// gives exact silence out (hiss off), as from a fresh instance, while without them the filters ring.
+TEST_P(Renders, ActivateClearsTheFilterMemories) {
+    lv2test::Instance plugin(GetParam().ports().uri, 48000.0);
+    ASSERT_TRUE(plugin.valid());
+    plugin.value("hiss_on") = 0.0f;
+    plugin.value("hb_strength") = 1.0f;
+    auto loud = programme(4096);
+    std::vector<float> silence(4096, 0.0f), left(4096), right(4096);
+    auto silentRunAfterLoud = [&](bool reactivate) {
+        plugin.run(loud.left.data(), loud.right.data(), left.data(), right.data(), 4096);
+        if (reactivate) plugin.reactivate();
+        plugin.run(silence.data(), silence.data(), left.data(), right.data(), 4096);
+        std::size_t nonZero = 0;
+        for (std::size_t i = 0; i < left.size(); ++i) nonZero += (left[i] != 0.0f) + (right[i] != 0.0f);
+        return nonZero;
+    };
+    EXPECT_GT(silentRunAfterLoud(false), 0u);
+    EXPECT_EQ(silentRunAfterLoud(true), 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, Renders, ::testing::ValuesIn(kEditions),
                          [](const ::testing::TestParamInfo<EditionUnderTest>& param) {
                              return std::string(param.param.vst.id);
