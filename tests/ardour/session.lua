@@ -8,38 +8,9 @@
 local dir, plugin_name, edition = arg[1], arg[2], arg[3]
 local hiss_db, hiss_on = tonumber(arg[6]), tonumber(arg[7])
 local preset = arg[8]
-local export_frames = 96000 -- two seconds at 48 kHz
-
-local function split(text)
-	local list = {}
-	for item in string.gmatch(text, "[^|]+") do list[#list + 1] = item end
-	return list
-end
+local lib = dofile(debug.getinfo(1, "S").source:match("^@(.-)[^/]*$") .. "session_lib.lua")(edition, dir, preset)
+local split, result, param, export = lib.split, lib.result, lib.param, lib.export
 local names, defaults = split(arg[4]), split(arg[5])
-
-local function result(ok, what)
-	print((ok and "PASS " or "FAIL ") .. edition .. ": " .. what)
-	return ok
-end
-
-local function param(proc, i)
-	local ok = false
-	return ARDOUR.LuaAPI.get_processor_param(proc, i, ok)
-end
-
--- Each export gets an exporter of its own, released before the next is made: two of Ardour's simple
--- exporters alive in one session, or one used twice, corrupt its export state.
-local function export(session, tag)
-	local e = session:simple_export()
-	e:set_name(tag)
-	e:set_folder(dir .. "/out")
-	e:set_range(0, export_frames)
-	local ok = e:set_preset(preset) and e:check_outputs() and e:run_export()
-	e = nil
-	collectgarbage()
-	collectgarbage()
-	if result(ok, "exported " .. tag) then print("EXPORT " .. tag .. " " .. dir .. "/out/" .. tag .. ".wav") end
-end
 
 -- A state no default shares: every value different, with the hiss on and loud enough to measure.
 local function state_value(i)
@@ -48,8 +19,6 @@ local function state_value(i)
 	return 0.05 + 0.9 * ((i * 0.618034) % 1.0)
 end
 
--- Each session's work runs in a function of its own and the collector runs before the session is
--- closed: a reference Lua still held to a route or plug-in would otherwise outlive its session.
 local count = #names
 
 local function first_session()
@@ -119,12 +88,6 @@ local function second_session()
 	return true
 end
 
-local function run(step)
-	local opened = step()
-	collectgarbage()
-	collectgarbage()
-	if opened then close_session() end
-	return opened
-end
+local run = lib.run
 
 if run(first_session) then run(second_session) end

@@ -23,28 +23,9 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ferrox-ardour-lv2.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
-mkdir -p "$XDG_CONFIG_HOME/ardour7/export" "$XDG_CACHE_HOME"
+source tests/ardour/ardour_home.sh
 # Only our bundle: Ardour scans LV2_PATH.
 export LV2_PATH=$bundles
-
-# Export preset: 32-bit float WAV at the session rate, so no dither or rounding colours the levels.
-preset_id=6b0e5d1c-2f3a-4c8e-9d7b-1a2b3c4d5e6f
-cat >"$XDG_CONFIG_HOME/ardour7/export/ferrox-float.preset" <<PRESET
-<?xml version="1.0" encoding="UTF-8"?>
-<ExportPreset id="$preset_id" name="Float WAV for tests">
-  <ExportFormat id="20b4ab09-6452-4cb3-bd66-b921cdbd2942"/>
-  <ExportFilename>
-    <Folder relative="1" path="export"/>
-    <Field name="label" enabled="0"/><Field name="session" enabled="0"/><Field name="snapshot" enabled="0"/>
-    <Field name="timespan" enabled="1"/><Field name="revision" enabled="0"/>
-    <Field name="time" enabled="0" value="T_None"/><Field name="date" enabled="0" value="D_None"/>
-  </ExportFilename>
-</ExportPreset>
-PRESET
-
-rms_db() { sox "$1" -n stats 2>&1 | awk '/^RMS lev dB/ {print $4; exit}'; }
-within() { awk -v v="$1" -v t="$2" -v d="$3" 'BEGIN { exit !(v != "" && v - t <= d && t - v <= d) }'; }
 
 # The control inputs as lilv reads them: NAMES LOWERS UPPERS DEFAULTS STEPPED, one line each, "|" lists
 # that start with "|" (ardour7-lua would read a leading "-" as an option of its own).
@@ -66,9 +47,6 @@ control_ports() {
     /^\t\tDefault:/ { dflt = $2 }
     END { flush(); print "|" names; print "|" lo; print "|" hi; print "|" def; print "|" st }'
 }
-
-# Uniform hiss of +-0.5 at -66 dB, through the saturation's small-signal slope 2/sqrt(pi).
-hiss_default_db=$(awk 'BEGIN { print 20*log(0.5/sqrt(3))/log(10) - 66 + 20*log(2/sqrt(3.14159265358979))/log(10) }')
 
 check_plugin() {  # check_plugin ID URI
   local id=$1 uri=$2

@@ -8,38 +8,10 @@
 local dir, uri, edition = arg[1], arg[2], arg[3]
 local hiss_level, hiss_on = tonumber(arg[9]), tonumber(arg[10])
 local preset = arg[11]
-local export_frames = 96000 -- two seconds at 48 kHz
-
-local function split(text)
-	local list = {}
-	for item in string.gmatch(text, "[^|]+") do list[#list + 1] = item end
-	return list
-end
+local lib = dofile(debug.getinfo(1, "S").source:match("^@(.-)[^/]*$") .. "../ardour/session_lib.lua")(edition, dir, preset)
+local split, result, param, export = lib.split, lib.result, lib.param, lib.export
 local names, lowers, uppers, defaults, stepped = split(arg[4]), split(arg[5]), split(arg[6]), split(arg[7]), split(arg[8])
 local count = #names
-
-local function result(ok, what)
-	print((ok and "PASS " or "FAIL ") .. edition .. ": " .. what)
-	return ok
-end
-
-local function param(proc, i)
-	local ok = false
-	return ARDOUR.LuaAPI.get_processor_param(proc, i, ok)
-end
-
--- An exporter of its own for each export, released before the next one is made.
-local function export(session, tag)
-	local e = session:simple_export()
-	e:set_name(tag)
-	e:set_folder(dir .. "/out")
-	e:set_range(0, export_frames)
-	local ok = e:set_preset(preset) and e:check_outputs() and e:run_export()
-	e = nil
-	collectgarbage()
-	collectgarbage()
-	result(ok, "exported " .. tag)
-end
 
 -- A state no default shares, in each port's unit: integer and toggled ports at an end of their range.
 local function state_value(i)
@@ -116,12 +88,6 @@ local function second_session()
 	return true
 end
 
-local function run(step)
-	local opened = step()
-	collectgarbage()
-	collectgarbage()
-	if opened then close_session() end
-	return opened
-end
+local run = lib.run
 
 if run(first_session) then run(second_session) end
