@@ -113,14 +113,9 @@ std::string containerProblem(const std::string& path) {
                       (std::memcmp(header + 8, "AIFF", 4) == 0 || std::memcmp(header + 8, "AIFC", 4) == 0);
     if (!riff && !rifx && !aiff) return "";
     f.bigEndian = !riff;
-    const std::string problem = walk(f, aiff);
-    if (!problem.empty()) return problem;
-    const std::uint64_t announced = std::uint64_t{f.word(header + 4)} + 8;
-    if (announced > f.size) {
-        return std::string("its ") + (aiff ? "FORM" : "RIFF") + " header announces " + number(announced) +
-               " bytes but the file has " + number(f.size);
-    }
-    return "";
+    // Only the audio is checked: a size field of the whole file that is off, or a cut chunk after the
+    // audio, loses no sample, and writers get those wrong often enough.
+    return walk(f, aiff);
 }
 
 }  // namespace ferrox

@@ -27,10 +27,7 @@ void checkFile(const std::string& path) {
 
 Plugin::Plugin(const std::string& path) : path_(path) {
     checkFile(path);
-    std::string reason;
-    if (!library_.open(path, reason)) {
-        throw HostError(path + " is not a loadable library: " + reason);
-    }
+    if (!library_.open(path)) throw HostError(path + " is not a loadable library: " + library_.error());
     PluginEntry entry = library_.entry();
     if (entry == nullptr) {
         throw HostError(path + " is not a VST 2.4 plug-in: it exports neither VSTPluginMain nor main");

@@ -27,38 +27,35 @@ std::string lastErrorText() {
 
 }  // namespace
 
-PluginLibrary::~PluginLibrary() { close(); }
-
-bool PluginLibrary::open(const std::string& path, std::string& error) {
+bool PluginLibrary::open(const std::string& path) {
     close();
+    error_.clear();
     // No message boxes for a file that is not a library: the caller reports the error itself.
     const UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     HMODULE module = LoadLibraryA(path.c_str());
     SetErrorMode(previousMode);
     if (module == nullptr) {
-        error = lastErrorText();
+        error_ = lastErrorText();
         return false;
     }
     handle_ = module;
     return true;
 }
 
-PluginEntry PluginLibrary::entry() const {
+PluginEntry PluginLibrary::entry(const char* name) const {
     if (handle_ == nullptr) return nullptr;
-    for (const char* name : {"VSTPluginMain", "main"}) {
-        if (FARPROC symbol = GetProcAddress(static_cast<HMODULE>(handle_), name)) {
-            PluginEntry function = nullptr;
-            static_assert(sizeof(function) == sizeof(symbol), "function pointers differ in size");
-            std::memcpy(&function, &symbol, sizeof(function));
-            return function;
-        }
-    }
-    return nullptr;
+    const FARPROC symbol = GetProcAddress(static_cast<HMODULE>(handle_), name);
+    PluginEntry function = nullptr;
+    static_assert(sizeof(function) == sizeof(symbol), "function pointers differ in size");
+    std::memcpy(&function, &symbol, sizeof(function));
+    return function;
 }
 
-void PluginLibrary::close() {
-    if (handle_ != nullptr) FreeLibrary(static_cast<HMODULE>(handle_));
+bool PluginLibrary::close() {
+    if (handle_ == nullptr) return false;
+    const bool unloaded = FreeLibrary(static_cast<HMODULE>(handle_)) != 0;
     handle_ = nullptr;
+    return unloaded;
 }
 
 }  // namespace ferrox

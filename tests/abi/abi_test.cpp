@@ -98,8 +98,8 @@ std::vector<float> defaults(const Edition& edition) {
 class EditionTest : public ::testing::TestWithParam<Edition> {
   protected:
     void SetUp() override {
-        library = std::make_unique<Library>(GetParam().path);
-        ASSERT_TRUE(library->loaded()) << dlerror();
+        library = std::make_unique<PluginLibrary>(GetParam().path);
+        ASSERT_TRUE(library->isOpen()) << library->error();
         entry = library->entry("VSTPluginMain");
         ASSERT_NE(entry, nullptr);
         Host::versionAnswer = 2400;
@@ -112,7 +112,7 @@ class EditionTest : public ::testing::TestWithParam<Edition> {
     }
     VstInt32 count() const { return static_cast<VstInt32>(GetParam().parameters.size()); }
 
-    std::unique_ptr<Library> library;
+    std::unique_ptr<PluginLibrary> library;
     Entry entry = nullptr;
 };
 
@@ -503,9 +503,9 @@ INSTANTIATE_TEST_SUITE_P(BothEditions, EditionTest, ::testing::ValuesIn(kEdition
 
 // A chunk of one edition restored into the other applies its values by position.
 TEST(CrossEdition, ChunksApplyByPosition) {
-    Library withEditor(FERROX_KT27G_PATH);
-    Library plain(FERROX_KT27_PATH);
-    ASSERT_TRUE(withEditor.loaded() && plain.loaded());
+    PluginLibrary withEditor(FERROX_KT27G_PATH);
+    PluginLibrary plain(FERROX_KT27_PATH);
+    ASSERT_TRUE(withEditor.isOpen() && plain.isOpen()) << withEditor.error() << plain.error();
     Host::versionAnswer = 2400;
 
     std::vector<float> seventeen;
@@ -531,8 +531,8 @@ TEST(CrossEdition, ChunksApplyByPosition) {
 }
 
 TEST(CrossEdition, EffectsShareNoState) {
-    Library library(FERROX_KT27G_PATH);
-    ASSERT_TRUE(library.loaded());
+    PluginLibrary library(FERROX_KT27G_PATH);
+    ASSERT_TRUE(library.isOpen()) << library.error();
     Host::versionAnswer = 2400;
     Effect first(library.entry("VSTPluginMain"));
     Effect second(library.entry("main"));

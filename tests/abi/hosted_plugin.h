@@ -1,19 +1,19 @@
-// Loads a built plug-in library the way a host does (dlopen, the exported entry, the record's function
-// pointers) and records every callback the plug-in makes.
+// Hosts a built plug-in library the way a host does (ferrox-host's loader, the exported entry, the
+// record's function pointers) and records every callback the plug-in makes.
 #pragma once
-
-#include <dlfcn.h>
 
 #include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "host/plugin_library.h"
 #include "platform/vst/aeffect.h"
 
 namespace hosting {
 
-using Entry = AEffect* (*)(audioMasterCallback);
+using Entry = ferrox::PluginEntry;
+using ferrox::PluginLibrary;
 
 struct HostCall {
     VstInt32 opcode;
@@ -38,26 +38,6 @@ struct Host {
         taken.swap(calls);
         return taken;
     }
-};
-
-class Library {
-  public:
-    explicit Library(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {}
-    ~Library() {
-        if (handle_ != nullptr) {
-            dlclose(handle_);
-        }
-    }
-    Library(const Library&) = delete;
-    Library& operator=(const Library&) = delete;
-
-    bool loaded() const { return handle_ != nullptr; }
-    Entry entry(const char* name) const {
-        return handle_ != nullptr ? reinterpret_cast<Entry>(dlsym(handle_, name)) : nullptr;
-    }
-
-  private:
-    void* handle_;
 };
 
 // One effect instance, closed through effClose when it goes.

@@ -1,9 +1,8 @@
-// A small host for the stress suites: loads a built plug-in library with dlopen, as a DAW does, and
-// drives one effect through its record. The host callback answers the version query and nothing
+// A small host for the stress suites: loads a built plug-in library with ferrox-host's loader, as a DAW
+// does, and drives one effect through its record. The host callback answers the version query and nothing
 // else; it neither allocates nor locks, so it may run inside the sections the real-time checks count.
 #pragma once
 
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/plugin_library.h"
 #include "platform/vst/aeffect.h"
 
 namespace stress {
@@ -34,12 +34,17 @@ inline VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32, V
     return opcode == audioMasterVersion ? kVstVersion : 0;
 }
 
-using Entry = AEffect* (*)(audioMasterCallback);
+using Entry = ferrox::PluginEntry;
 
-// The library stays loaded for the life of the process, as in a host that keeps its plug-ins.
+// Each edition's library is loaded at its first use and stays loaded for the life of the process, as in
+// a host that keeps its plug-ins; later calls neither allocate nor lock.
 inline Entry entryOf(const Edition& edition) {
-    void* handle = dlopen(edition.path, RTLD_NOW | RTLD_LOCAL);
-    return handle != nullptr ? reinterpret_cast<Entry>(dlsym(handle, "VSTPluginMain")) : nullptr;
+    static ferrox::PluginLibrary* const withEditor = new ferrox::PluginLibrary(FERROX_KT27G_PATH);
+    static ferrox::PluginLibrary* const plain = new ferrox::PluginLibrary(FERROX_KT27_PATH);
+    const ferrox::PluginLibrary* library = std::strcmp(edition.path, FERROX_KT27G_PATH) == 0  ? withEditor
+                                           : std::strcmp(edition.path, FERROX_KT27_PATH) == 0 ? plain
+                                                                                              : nullptr;
+    return library != nullptr ? library->entry("VSTPluginMain") : nullptr;
 }
 
 class Effect {

@@ -1,7 +1,6 @@
 // Instantiate and destroy each edition many times, as a host does while scanning, loading projects and
 // undoing: every instance works and everything it made is released (LeakSanitizer checks the latter
 // in the sanitizer build; the allocation-counting suite checks it in the plain build).
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -60,16 +59,16 @@ TEST_P(Lifecycle, InstancesClosedWithoutUseAndSideBySide) {
 TEST_P(Lifecycle, LibraryLoadedAndUnloaded) {
     const Edition& edition = GetParam();
     for (int cycle = 0; cycle < 10; ++cycle) {
-        void* handle = dlopen(edition.path, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(handle, nullptr) << dlerror();
-        auto entry = reinterpret_cast<Entry>(dlsym(handle, "VSTPluginMain"));
+        ferrox::PluginLibrary library(edition.path);
+        ASSERT_TRUE(library.isOpen()) << library.error();
+        const Entry entry = library.entry("VSTPluginMain");
         ASSERT_NE(entry, nullptr);
         AEffect* effect = entry(hostCallback);
         ASSERT_NE(effect, nullptr);
         effect->dispatcher(effect, effOpen, 0, 0, nullptr, 0.0f);
         effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 44100.0f);
         effect->dispatcher(effect, effClose, 0, 0, nullptr, 0.0f);
-        EXPECT_EQ(dlclose(handle), 0);
+        EXPECT_TRUE(library.close());
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "host/plugin_library.h"
 #include "platform/vst/aeffect.h"
-#include "tests/wine/plugin_library.h"
 
 namespace ferrox::probe {
 

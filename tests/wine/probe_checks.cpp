@@ -4,9 +4,9 @@
 #include <cstring>
 #include <sstream>
 
+#include "host/plugin_library.h"
 #include "tests/wine/edition_tables.h"
 #include "tests/wine/effect_session.h"
-#include "tests/wine/plugin_library.h"
 
 namespace ferrox::probe {
 

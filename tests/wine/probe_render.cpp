@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "host/plugin_library.h"
 #include "tests/wine/effect_session.h"
-#include "tests/wine/plugin_library.h"
 #include "tests/wine/probe_checks.h"
 #include "tests/wine/test_signal.h"
 
