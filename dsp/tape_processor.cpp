@@ -1,7 +1,6 @@
 #include "dsp/tape_processor.h"
 
 #include <cmath>
-#include <initializer_list>
 
 #include "dsp/chain/block_gains.h"
 #include "dsp/chain/lane_chain.h"
@@ -18,12 +17,6 @@ void copyShelfCoefficients(Section (&sections)[2], const ShelfSection& from) {
         s.halfGain = from.halfGain;
         s.apCoeff = from.apCoeff;
     }
-}
-
-bool allFinite(std::initializer_list<double> values) {
-    double sum = 0.0;
-    for (double v : values) sum += v * 0.0;  // 0 for every finite value, NaN for any other
-    return sum == 0.0;
 }
 
 }  // namespace
@@ -107,21 +100,6 @@ void TapeProcessor::applyPendingUpdates() {
     }
 }
 
-// Non-finite input would otherwise stay in the recursive sections for good: after every run, any
-// section whose memory is no longer finite starts again from zero. Finite states are left alone.
-void TapeProcessor::clearNonFiniteStates() {
-    for (int ch = 0; ch < 2; ++ch) {
-        OnePoleHighPass& hp = sections_.bumpHighPass[ch];
-        if (!allFinite({hp.x1, hp.y1})) hp.clearState();
-        PeakingBiquad& pk = sections_.bumpPeak[ch];
-        if (!allFinite({pk.x1, pk.x2, pk.y1, pk.y2})) pk.clearState();
-        for (ShelfSection* s : {&sections_.recordLow[ch], &sections_.recordHigh[ch],
-                                &sections_.reproduceLow[ch], &sections_.reproduceHigh[ch]}) {
-            if (!allFinite({s->apState})) s->clearState();
-        }
-    }
-}
-
 void TapeProcessor::processReplacing(float** inputs, float** outputs, std::int32_t frames,
                                      const BlockSettings& settings, MeterFeed* meter) {
     process(inputs, outputs, frames, settings, meter);
@@ -148,24 +126,16 @@ void TapeProcessor::process(Sample** inputs, Sample** outputs, std::int32_t fram
             taps = isOn(ParameterId::vuPath, settings.vuPath) ? MeterTaps::output : MeterTaps::input;
         }
     }
-    // A non-finite input leaves non-finite memories; cleared after every run of at most
-    // nonFiniteRunFrames frames, it spoils no more than the rest of its run.
-    for (std::int32_t start = 0; start < frames; start += nonFiniteRunFrames) {
-        const std::int32_t n = frames - start < nonFiniteRunFrames ? frames - start : nonFiniteRunFrames;
-        Sample* in[2] = {inputs[0] + start, inputs[1] + start};
-        Sample* out[2] = {outputs[0] + start, outputs[1] + start};
-        switch (taps) {
-            case MeterTaps::none:
-                runFrames<MeterTaps::none>(in, out, n, gains, nullptr);
-                break;
-            case MeterTaps::input:
-                runFrames<MeterTaps::input>(in, out, n, gains, meter);
-                break;
-            case MeterTaps::output:
-                runFrames<MeterTaps::output>(in, out, n, gains, meter);
-                break;
-        }
-        clearNonFiniteStates();
+    switch (taps) {
+        case MeterTaps::none:
+            runFrames<MeterTaps::none>(inputs, outputs, frames, gains, nullptr);
+            break;
+        case MeterTaps::input:
+            runFrames<MeterTaps::input>(inputs, outputs, frames, gains, meter);
+            break;
+        case MeterTaps::output:
+            runFrames<MeterTaps::output>(inputs, outputs, frames, gains, meter);
+            break;
     }
     if (meter != nullptr) meter->inMeteringStep.store(0, std::memory_order_release);
 }

@@ -16,9 +16,6 @@
 
 namespace ferrox {
 
-// Most frames that one non-finite input sample can make non-finite at the output.
-inline constexpr std::int32_t nonFiniteRunFrames = 64;
-
 class TapeProcessor {
   public:
     explicit TapeProcessor(std::uint32_t hissSeed);
@@ -66,7 +63,6 @@ class TapeProcessor {
     template <MeterTaps taps, typename Sample>
     void runFrames(Sample** inputs, Sample** outputs, std::int32_t frames, const BlockGains& gains,
                    MeterFeed* meter);
-    void clearNonFiniteStates();
     double adoptSampleRate(float sampleRate);
 
     ChannelSections sections_;

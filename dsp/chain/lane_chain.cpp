@@ -17,7 +17,7 @@ namespace {
 using namespace lanes;
 
 // Frames per run: each stage of a run works through buffers of 2 * runFrames doubles on the stack.
-constexpr std::int32_t runFrames = 32;
+constexpr std::int32_t runFrames = chainRunFrames;
 
 // Two steps of the hiss sequence in one, so that the frame's two draws come from the state at once.
 constexpr std::uint32_t hissMultiplier2 = hissMultiplier * hissMultiplier;
@@ -120,7 +120,7 @@ void reproduceSide(ShelfLanes& reproduceLow, ShelfLanes& reproduceHigh, const Bl
 }
 
 // The chain over runs of runFrames frames, each run's metering steps after its outputs are written,
-// in batches of the scalar chain's size.
+// in batches of the scalar chain's size; each run ends by clearing non-finite memories.
 template <MeterTaps taps, bool hissOn, typename Sample>
 void runChainInRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockGains& gains,
                     Sample* const* inputs, Sample* const* outputs, std::int32_t frames, MeterFeed* meter,
@@ -151,6 +151,10 @@ void runChainInRuns(ChannelSections& sections, std::uint32_t& hiss, const BlockG
                                    outputs[1] + start, n);
         if constexpr (meterInput) meterSteps(*meter, inputTaps, n);
         if constexpr (meterOutput) meterSteps(*meter, run, n);
+        for (ShelfLanes* shelf : {&recordLow, &recordHigh, &reproduceLow, &reproduceHigh})
+            shelf->clearNonFiniteState();
+        bumpHighPass.clearNonFiniteState();
+        bumpPeak.clearNonFiniteState();
     }
 
     recordLow.storeState(sections.recordLow);

@@ -1,7 +1,8 @@
 // The chain one frame and one channel at a time, exactly in the order of its stages. It is the
 // reference the lane chain (lane_chain.h) must match to the bit, and the path on CPUs without SSE2.
 // The metering steps keep their frame order but are made meterBatchFrames frames at a time (the rest
-// at the end of the call), after those frames' outputs are written.
+// at the end of the call), after those frames' outputs are written; every chainRunFrames frames, and
+// at the end, non-finite memories are cleared as the lane chain clears them after each run.
 #pragma once
 
 #include <cstdint>
@@ -65,8 +66,10 @@ void runScalarChain(ChannelSections& s, std::uint32_t& hiss, const BlockGains& g
                 metered = 0;
             }
         }
+        if ((i + 1) % chainRunFrames == 0) clearNonFiniteStates(s);
     }
     if constexpr (metering) meterSteps(*meter, meterTaps, metered);
+    if (frames % chainRunFrames != 0) clearNonFiniteStates(s);
 }
 
 }  // namespace ferrox

@@ -20,6 +20,17 @@ inline __m128d add(__m128d a, __m128d b) { return _mm_add_pd(a, b); }
 inline __m128d sub(__m128d a, __m128d b) { return _mm_sub_pd(a, b); }
 inline __m128d mul(__m128d a, __m128d b) { return _mm_mul_pd(a, b); }
 
+// All ones in a lane whose values are all finite, zero in a lane where any is not (the sum of the
+// values times 0 is 0 or NaN, as in clearNonFiniteStates); and with it, such a lane's values zeroed.
+template <typename... Lanes>
+__m128d finiteLanes(Lanes... values) {
+    const __m128d zero = _mm_setzero_pd();
+    __m128d sum = zero;
+    ((sum = add(sum, mul(values, zero))), ...);
+    return _mm_cmpeq_pd(sum, zero);
+}
+inline void keepFinite(__m128d mask, __m128d& v) { v = _mm_and_pd(v, mask); }
+
 struct ShelfLanes {
     __m128d halfGain, apCoeff, apState;
 
@@ -31,6 +42,8 @@ struct ShelfLanes {
         s[0].apState = left(apState);
         s[1].apState = right(apState);
     }
+
+    void clearNonFiniteState() { keepFinite(finiteLanes(apState), apState); }
 
     __m128d lowShelf(__m128d x) { return add(mul(add(allpass(x), x), halfGain), x); }
     __m128d highShelf(__m128d x) { return add(mul(sub(x, allpass(x)), halfGain), x); }
@@ -58,6 +71,12 @@ struct HighPassLanes {
         s[1].x1 = right(x1);
         s[0].y1 = left(y1);
         s[1].y1 = right(y1);
+    }
+
+    void clearNonFiniteState() {
+        const __m128d finite = finiteLanes(x1, y1);
+        keepFinite(finite, x1);
+        keepFinite(finite, y1);
     }
 
     __m128d process(__m128d x) {
@@ -90,6 +109,14 @@ struct PeakLanes {
         s[1].y1 = right(y1);
         s[0].y2 = left(y2);
         s[1].y2 = right(y2);
+    }
+
+    void clearNonFiniteState() {
+        const __m128d finite = finiteLanes(x1, x2, y1, y2);
+        keepFinite(finite, x1);
+        keepFinite(finite, x2);
+        keepFinite(finite, y1);
+        keepFinite(finite, y2);
     }
 
     __m128d process(__m128d x) { return feedback(feedForward(x)); }

@@ -164,12 +164,12 @@ TEST_P(SoundEdges, RandomRateChangesStayWithinThePeaksFromRest) {
     }
 }
 
-// One non-finite input sample, anywhere in a block of any size: at most the rest of its run of 64
+// One non-finite input sample, anywhere in a block of any size: at most the rest of its run of 32
 // frames is non-finite, in both channels together; everything after is finite, also the next block.
 TEST_P(SoundEdges, NonFiniteInputCostsAtMostOneRun) {
     const Edition& edition = GetParam();
     const double inf = std::numeric_limits<double>::infinity();
-    const VstInt32 blocks[] = {1, 2, 17, 63, 64, 65, 100, 512, 1000, 4096, 65536};
+    const VstInt32 blocks[] = {1, 2, 17, 31, 32, 33, 63, 64, 65, 100, 512, 1000, 4096, 65536};
     Effect effect(edition);
     effect.reconfigure(48000.0f, 65536);
     apply(effect, edition, kStrongBump);
@@ -192,7 +192,7 @@ TEST_P(SoundEdges, NonFiniteInputCostsAtMostOneRun) {
                     }
                 }
                 EXPECT_GE(first, at);
-                EXPECT_LT(last - at, 64);
+                EXPECT_LT(last - at, 32);
                 buffer.fillProgramme(random, 1.0);
                 effect.process(buffer.channels(), buffer.channels(), block);
                 EXPECT_EQ(buffer.nonFinite(static_cast<std::size_t>(block)), 0u);
