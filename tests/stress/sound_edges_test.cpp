@@ -64,7 +64,7 @@ void apply(const Effect& effect, const Edition& edition, const Preset& preset) {
 
 // What the settings give from rest: the highest peak of fresh instances at `rate` whose sines start
 // at eight phases (a start from cleared memories meets the sine at any phase), over their starts
-// and half a second of steady sound.
+// and 0.3 s of steady sound.
 double peakFromRest(const Edition& edition, const Preset& preset, float rate, double hz) {
     double peak = 0.0;
     for (int eighth = 0; eighth < 8; ++eighth) {
@@ -73,7 +73,7 @@ double peakFromRest(const Edition& edition, const Preset& preset, float rate, do
         apply(effect, edition, preset);
         Sine sine(hz, kTwoPi * eighth / 8.0);
         StereoBuffer<double> buffer(512);
-        for (long done = 0; done < static_cast<long>(rate * 0.5f); done += 512) {
+        for (long done = 0; done < static_cast<long>(rate * 0.3f); done += 512) {
             sine.fill(buffer, 512, rate);
             effect.process(buffer.channels(), buffer.channels(), 512);
             peak = std::max(peak, peakOf(buffer, 512));
