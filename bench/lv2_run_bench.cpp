@@ -15,6 +15,7 @@
 #include "editor/ferrox_tapedeck_gui.h"
 #include "lv2/control_ports.h"
 #include "lv2/tape_plugin.h"
+#include "platform/vst/aeffeditor.h"
 #include "shell/ferrox_tapedeck.h"
 #include "tests/lv2/lilv_host.h"
 #include "tests/stress/effect_host.h"

@@ -1,3 +1,23 @@
+# ferrox_add_edition(TARGET TRAITS <object> [WITH_EDITOR] SHELL_LIBRARY <lib> INTERNAL_NAME <name>
+#                    PRODUCT_NAME <text>)
+# One edition: the static library SHELL_LIBRARY (the effect bound to the traits object TRAITS of
+# parameters/edition.h, with the editor when WITH_EDITOR says it has one; tests link it) and the
+# plug-in library TARGET made of it.
+function(ferrox_add_edition target)
+  cmake_parse_arguments(E "WITH_EDITOR" "TRAITS;SHELL_LIBRARY;INTERNAL_NAME;PRODUCT_NAME" "" ${ARGN})
+  set(shell_dir ${PROJECT_SOURCE_DIR}/shell)
+  if(E_WITH_EDITOR)
+    add_library(${E_SHELL_LIBRARY} STATIC ${shell_dir}/edition_with_editor.cpp)
+    target_link_libraries(${E_SHELL_LIBRARY} PUBLIC ferrox_vst_editor ferrox_editor)
+  else()
+    add_library(${E_SHELL_LIBRARY} STATIC ${shell_dir}/edition_without_editor.cpp)
+  endif()
+  target_compile_definitions(${E_SHELL_LIBRARY} PRIVATE FERROX_EDITION=${E_TRAITS})
+  target_link_libraries(${E_SHELL_LIBRARY} PUBLIC ferrox_shell_core ferrox_flags)
+  ferrox_add_plugin(${target} SHELL_LIBRARY ${E_SHELL_LIBRARY} INTERNAL_NAME ${E_INTERNAL_NAME}
+    PRODUCT_NAME "${E_PRODUCT_NAME}")
+endfunction()
+
 # ferrox_add_plugin(TARGET SHELL_LIBRARY <lib> INTERNAL_NAME <name> PRODUCT_NAME <text>)
 # One plug-in library: the exported entry linked with an edition's shell. It exports VSTPluginMain and
 # main and nothing else; it is named TARGET.so on Linux, TARGET_x64.dll on 64-bit and TARGET.dll on

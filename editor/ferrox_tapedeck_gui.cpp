@@ -7,7 +7,6 @@
 #include "controls/ferrox_knob_p.h"
 #include "controls/ferrox_peak_led.h"
 #include "controls/ferrox_vu.h"
-#include "platform/vst/audioeffect.h"
 
 using namespace VSTGUI;
 
@@ -15,12 +14,8 @@ namespace ferrox {
 
 namespace {
 
-constexpr VstInt32 kVuRefParameter = layout::tagOf(ParameterId::vuRef);
-constexpr VstInt32 kVuHoldParameter = layout::tagOf(ParameterId::vuHold);
-
-float storedValue(AudioEffect* effect, VstInt32 index) {
-    return effect != nullptr ? effect->getParameter(index) : 0.0f;
-}
+constexpr long kVuRefParameter = layout::tagOf(ParameterId::vuRef);
+constexpr long kVuHoldParameter = layout::tagOf(ParameterId::vuHold);
 
 }  // namespace
 
@@ -44,14 +39,12 @@ class FerroxTapedeckGUI::ControlsGuard {
     bool ready = false;
 };
 
-FerroxTapedeckGUI::FerroxTapedeckGUI(AudioEffect* owner) : AEffGUIEditor(owner) {
+FerroxTapedeckGUI::FerroxTapedeckGUI(FormatLink& link) : ToolkitEditor(link, layout::kEditorEdition) {
     // The background's header gives the editor's size; its pixels are decoded only when the window opens.
     CCoord width = 0, height = 0;
     CBitmap::sizeOfResource(layout::kBackgroundImage, width, height);
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = static_cast<VstInt16>(height);
-    rect.right = static_cast<VstInt16>(width);
+    widthPx = static_cast<int>(width);
+    heightPx = static_cast<int>(height);
 }
 
 FerroxTapedeckGUI::~FerroxTapedeckGUI() {
@@ -60,7 +53,7 @@ FerroxTapedeckGUI::~FerroxTapedeckGUI() {
 
 bool FerroxTapedeckGUI::open(void* parent) {
     if (frame != nullptr) close();
-    AEffGUIEditor::open(parent);
+    ToolkitEditor::open(parent);
 
     CBitmap* images[layout::kImageCount];
     for (int i = 0; i < layout::kImageCount; ++i) images[i] = new CBitmap(layout::kFirstImageId + i);
@@ -73,8 +66,8 @@ bool FerroxTapedeckGUI::open(void* parent) {
     applySettings();
 
     holdNeedle = images[layout::kHoldNeedleImage - layout::kFirstImageId];
-    if (isOn(ParameterId::vuHold, storedValue(effect, kVuHoldParameter))) vuMeter->setHoldBitmap(holdNeedle);
-    vuMeter->setReferenceDb(vuReferenceDb(storedValue(effect, kVuRefParameter)));
+    if (isOn(ParameterId::vuHold, storedValue(kVuHoldParameter))) vuMeter->setHoldBitmap(holdNeedle);
+    vuMeter->setReferenceDb(vuReferenceDb(storedValue(kVuRefParameter)));
     // The views hold their own references now; the hold needle's stays with the editor until close.
     for (CBitmap* image : images) {
         if (image != holdNeedle) image->forget();
@@ -110,10 +103,10 @@ CView* FerroxTapedeckGUI::makeView(const layout::ViewRow& row, CBitmap* const im
             control = new COnOffButton(row.rect, this, row.tag, image, kPreListenerUpdate);
             break;
         case layout::Kind::gainText: {
-            const VstInt32 shown = layout::gainTextParameter(row.tag);
+            const long shown = layout::gainTextParameter(row.tag);
             CTextEdit* field = makeGainTextEdit(row.rect.left, this, row.tag);
             gainTexts[static_cast<std::size_t>(shown)] = field;
-            field->setValue(storedValue(effect, shown));
+            field->setValue(storedValue(shown));
             return field;
         }
         case layout::Kind::vuMeter: {
@@ -131,7 +124,7 @@ CView* FerroxTapedeckGUI::makeView(const layout::ViewRow& row, CBitmap* const im
     }
     // Every other row is a parameter's control, its tag the parameter index (checked in the layout).
     controls[static_cast<std::size_t>(row.tag)] = control;
-    control->setValue(storedValue(effect, static_cast<VstInt32>(row.tag)));
+    control->setValue(storedValue(row.tag));
     return control;
 }
 
@@ -139,7 +132,7 @@ void FerroxTapedeckGUI::applySettings() {
     for (const layout::ViewRow& row : layout::kViews) {
         if (row.tag < 0 || row.tag >= layout::kParameterControlCount) continue;
         const ParameterId id = parameterIds(layout::kEditorEdition)[static_cast<std::size_t>(row.tag)];
-        CControl* control = controlForParameter(static_cast<VstInt32>(row.tag));
+        CControl* control = controlForParameter(row.tag);
         // The on/off button keeps the toolkit's default: a Ctrl-click does not reset it.
         if (row.kind != layout::Kind::onOffButton) control->setDefaultValue(parameterRow(id).defaultValue);
         if (row.kind != layout::Kind::steppedKnob && row.kind != layout::Kind::linearKnob) continue;
@@ -175,7 +168,7 @@ void FerroxTapedeckGUI::close() {
     clearControlReferences();
     if (holdNeedle != nullptr) holdNeedle->forget();
     holdNeedle = nullptr;
-    AEffGUIEditor::close();
+    ToolkitEditor::close();
 }
 
 void FerroxTapedeckGUI::clearControlReferences() {
@@ -185,7 +178,7 @@ void FerroxTapedeckGUI::clearControlReferences() {
     peakLed = nullptr;
 }
 
-CControl* FerroxTapedeckGUI::controlForParameter(VstInt32 index) const {
+CControl* FerroxTapedeckGUI::controlForParameter(long index) const {
     if (static_cast<std::uint32_t>(index) >= controls.size()) return nullptr;
     return controls[static_cast<std::size_t>(index)];
 }
@@ -198,35 +191,35 @@ FerroxKnobP* FerroxTapedeckGUI::getOutputKnob() const {
     return static_cast<FerroxKnobP*>(controls[layout::kOutputGainParameter]);
 }
 
-void FerroxTapedeckGUI::setParameter(VstInt32 index, float /*value*/) {
+void FerroxTapedeckGUI::setParameter(long index, float /*value*/) {
     const ControlsGuard guard(*this);
     if (!guard.valid() || static_cast<std::uint32_t>(index) >= layout::kParameterControlCount) return;
     // The stored value, not the argument: the controls show what the store limited it to.
-    const float stored = storedValue(effect, index);
+    const float stored = storedValue(index);
     if (CControl* control = controlForParameter(index)) control->setValue(stored);
     if (static_cast<std::size_t>(index) < gainTexts.size() && gainTexts[static_cast<std::size_t>(index)])
         gainTexts[static_cast<std::size_t>(index)]->setValue(stored);
 }
 
 void FerroxTapedeckGUI::valueChanged(CDrawContext* /*context*/, CControl* control) {
-    if (control == nullptr || feed.controlsReady.load(std::memory_order_relaxed) == 0 || effect == nullptr)
-        return;
+    if (control == nullptr || feed.controlsReady.load(std::memory_order_relaxed) == 0) return;
     const long tag = control->getTag();
     if (tag < 0) return;
-    if (tag < layout::kParameterControlCount) {
-        effect->setParameterAutomated(static_cast<VstInt32>(tag), control->getValue());
+    ParameterId id{};
+    if (parameterOfTag(tag, id)) {
+        format.performEdit(id, control->getValue());
         control->setDirty(true);
         return;
     }
     if (tag != kInputGainTextTag && tag != kOutputGainTextTag) return;
-    const VstInt32 index = layout::gainTextParameter(tag);
+    const long index = layout::gainTextParameter(tag);
     CTextEdit* field = gainTexts[static_cast<std::size_t>(index)];
     if (field == nullptr) return;
     char text[kTextEditMaxLength] = {};
     field->getText(text);
     const float value = parseGainText(text);
     // Typed gains are not automation; a text that reads as not-a-number changes nothing.
-    if (!std::isnan(value)) effect->setParameter(index, value);
+    if (!std::isnan(value) && parameterOfTag(index, id)) format.setTypedValue(id, value);
 }
 
 void FerroxTapedeckGUI::setVuHold(bool on) {

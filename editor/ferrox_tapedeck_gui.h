@@ -15,10 +15,12 @@
 #include <array>
 #include <atomic>
 
+#include "core/editor_link.h"
+#include "core/format_link.h"
 #include "dsp/meter/meter_feed.h"
 #include "editor/editor_layout.h"
+#include "editor/toolkit_editor.h"
 #include "platform/gui/vstgui.h"
-#include "platform/vst/aeffguieditor.h"
 
 namespace ferrox {
 
@@ -27,35 +29,36 @@ class FerroxKnobP;
 class FerroxVU;
 class FerroxPeakLed;
 
-class FerroxTapedeckGUI : public AEffGUIEditor, public VSTGUI::CControlListener {
+class FerroxTapedeckGUI : public ToolkitEditor, public VSTGUI::CControlListener, public EditorLink {
   public:
     static constexpr long kInputGainTextTag = layout::kInputGainTextTag;
     static constexpr long kOutputGainTextTag = layout::kOutputGainTextTag;
 
-    // Registers with the effect (which then owns it) and takes its size from image 101.
-    explicit FerroxTapedeckGUI(AudioEffect* effect);
+    // Shows the parameters of the edition with editor as `format` stores them, and hands it the user's
+    // edits; takes its size from image 101.
+    explicit FerroxTapedeckGUI(FormatLink& format);
     // Closes the window if the host left it open.
     ~FerroxTapedeckGUI() override;
 
     // Builds the frame inside `parent` (X11 Window id or HWND; null makes a headless frame) with every
-    // view showing the effect's current values. A second open first closes the first window.
+    // view showing the stored values. A second open first closes the first window.
     bool open(void* parent) override;
     void close() override;
-    // A stored parameter change: the index's controls show the effect's stored value.
-    void setParameter(VstInt32 index, float value) override;
+    // A stored parameter change: the index's controls show the stored value.
+    void setParameter(long index, float value) override;
 
     // A user's change of a control: parameters 0..16 become automated changes, typed gains plain ones.
     void valueChanged(VSTGUI::CDrawContext* context, VSTGUI::CControl* control) override;
 
     // The meter settings, forwarded by the effect's hooks; ignored while the window is closed.
-    void setVuHold(bool on);
-    void setVuReference(float vuRefValue);
+    void setVuHold(bool on) override;
+    void setVuReference(float vuRefValue) override;
     // The rate the meter is designed for (the processor's usable rate): kept for the next open, and
     // applied at once while the window is open.
-    void setVuSampleRate(double sampleRate);
+    void setVuSampleRate(double sampleRate) override;
 
     // What the effect's processor meters into (controlsReady, the meter and the LED's peak level).
-    MeterFeed& meterFeed() { return feed; }
+    MeterFeed& meterFeed() override { return feed; }
     bool controlsAreReady() const { return feed.controlsReady.load(std::memory_order_acquire) != 0; }
 
     // "VU Ref" to the meter's reference level: below 0.25 -12 dB, below 0.5 -14, below 0.75 -18, else -20
@@ -77,7 +80,7 @@ class FerroxTapedeckGUI : public AEffGUIEditor, public VSTGUI::CControlListener 
     FerroxVU* getVuMeter() const { return vuMeter; }
     FerroxPeakLed* getPeakLed() const { return peakLed; }
     // The control whose tag is `index` (the knob for 0 and 1), or null.
-    VSTGUI::CControl* controlForParameter(VstInt32 index) const;
+    VSTGUI::CControl* controlForParameter(long index) const;
 
   private:
     // Entered by every call that may come from another thread; valid() while the controls exist, and

@@ -12,8 +12,7 @@ constexpr int kVuRef = parameterIndex(kEditionWithEditor, ParameterId::vuRef);
 constexpr int kVuHold = parameterIndex(kEditionWithEditor, ParameterId::vuHold);
 }  // namespace
 
-UiEffect::UiEffect(const EditionPorts& ports, const UiHost& uiHost)
-    : AudioEffectX(nullptr, 0, ports.controlCount), edition(ports), host(uiHost) {
+UiEffect::UiEffect(const EditionPorts& ports, const UiHost& uiHost) : edition(ports), host(uiHost) {
     for (int i = 0; i < edition.controlCount; ++i) {
         const ControlPort& port = edition.controls[static_cast<std::size_t>(i)];
         values[static_cast<std::size_t>(i)] = toNormalised(port, port.defaultValue, 0.0f);
@@ -24,7 +23,7 @@ void UiEffect::store(int index, float value) {
     values[static_cast<std::size_t>(index)] = value;
     if (gui == nullptr) return;
     if (index == kVuRef) gui->setVuReference(value);
-    if (index == kVuHold) gui->setVuHold(value > 0.5f);
+    if (index == kVuHold) gui->setVuHold(isOn(ParameterId::vuHold, value));
     gui->setParameter(index, value);
 }
 
@@ -37,7 +36,9 @@ void UiEffect::hostChanged(int control, float portValue) {
     store(control, toNormalised(port, portValue, current));
 }
 
-void UiEffect::setParameter(VstInt32 index, float value) {
+int UiEffect::indexOf(ParameterId id) { return parameterIndex(kEditionWithEditor, id); }
+
+void UiEffect::setValue(int index, float value) {
     if (!inRange(index) || std::isnan(value)) return;
     const float limited = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     store(index, limited);
@@ -48,14 +49,14 @@ void UiEffect::setParameter(VstInt32 index, float value) {
     }
 }
 
-float UiEffect::getParameter(VstInt32 index) {
+float UiEffect::parameterValue(ParameterId id) const {
+    const int index = indexOf(id);
     return inRange(index) ? values[static_cast<std::size_t>(index)] : 0.0f;
 }
 
-bool UiEffect::touch(VstInt32 index, bool grabbed) {
-    if (!inRange(index) || host.touch == nullptr) return false;
+void UiEffect::touch(int index, bool grabbed) {
+    if (!inRange(index) || host.touch == nullptr) return;
     host.touch->touch(host.touch->handle, kFirstControl + static_cast<std::uint32_t>(index), grabbed);
-    return true;
 }
 
 }  // namespace ferrox::lv2

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "controls/ferrox_peak_led.h"
@@ -27,14 +28,12 @@ const void* feature(const LV2_Feature* const* features, const char* uri) {
 
 class TapeUi {
   public:
-    explicit TapeUi(const UiHost& host) : effect(new UiEffect(withEditorPorts(), host)) {
-        editor = new ferrox::FerroxTapedeckGUI(effect);  // owned by the effect from here on
-        effect->attach(editor);
+    explicit TapeUi(const UiHost& host)
+        : effect(std::make_unique<UiEffect>(withEditorPorts(), host)),
+          editor(std::make_unique<ferrox::FerroxTapedeckGUI>(*effect)) {
+        effect->attach(editor.get());
     }
-    ~TapeUi() {
-        editor->close();
-        delete effect;
-    }
+    ~TapeUi() { editor->close(); }
     TapeUi(const TapeUi&) = delete;
     TapeUi& operator=(const TapeUi&) = delete;
 
@@ -44,11 +43,9 @@ class TapeUi {
     void* window() const { return editor->getFrame()->getSystemWindow(); }
     void idle() { editor->idle(); }
     // The editor's fixed size, from its background image.
-    void size(int& width, int& height) {
-        ERect* rect = nullptr;
-        editor->getRect(&rect);
-        width = rect != nullptr ? rect->right - rect->left : 0;
-        height = rect != nullptr ? rect->bottom - rect->top : 0;
+    void size(int& width, int& height) const {
+        width = editor->width();
+        height = editor->height();
     }
 
     void portEvent(std::uint32_t port, float value) {
@@ -77,8 +74,8 @@ class TapeUi {
             peak.store(static_cast<double>(level), std::memory_order_relaxed);
     }
 
-    UiEffect* effect;
-    ferrox::FerroxTapedeckGUI* editor;
+    std::unique_ptr<UiEffect> effect;
+    std::unique_ptr<ferrox::FerroxTapedeckGUI> editor;
 };
 
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*,

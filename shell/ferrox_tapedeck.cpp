@@ -1,41 +1,26 @@
 #include "shell/ferrox_tapedeck.h"
 
 #include "dsp/hiss_seed.h"
-#include "parameters/edition.h"
 #include "platform/os/tick_count.h"
 #include "platform/vst/vst_text.h"
 
-#ifndef FERROX_WITH_EDITOR
-#error "FERROX_WITH_EDITOR must be 1 (edition with editor) or 0 (plain edition)"
-#endif
-#if FERROX_WITH_EDITOR
-#include "editor/ferrox_tapedeck_gui.h"
-#endif
-
 namespace {
-#if FERROX_WITH_EDITOR
-constexpr const ferrox::Edition& kEdition = ferrox::kEditionWithEditor;
-#else
-constexpr const ferrox::Edition& kEdition = ferrox::kPlainEdition;
-#endif
+// Both editions share it, so a host may hand the chunk of one to the other.
+constexpr VstInt32 kUniqueId = vstFourCC('K', 'T', '2', '7');
+}  // namespace
 
 using ferrox::ParameterId;
 
-// Both editions share it, so a host may hand the chunk of one to the other.
-constexpr VstInt32 kUniqueId = vstFourCC('K', 'T', '2', '7');
-
-constexpr VstInt32 kParameterCount = ferrox::parameterCount(kEdition);
-constexpr auto kIds = ferrox::parameterIds(kEdition);
-
-// The edition's index of a parameter it carries.
-constexpr VstInt32 indexOf(ParameterId id) { return ferrox::parameterIndex(kEdition, id); }
-}  // namespace
-
-FerroxTapedeck::FerroxTapedeck(audioMasterCallback master)
-    : FerroxFX(master, static_cast<std::uint16_t>(kParameterCount)),
-      processor(ferrox::nextInstanceHissSeed(ferrox::os::tickCountMs())) {
-    for (VstInt32 i = 0; i < kParameterCount; ++i) {
-        const ferrox::ParameterRow& row = ferrox::parameterRow(kIds[i]);
+FerroxTapedeck::FerroxTapedeck(audioMasterCallback master, const ferrox::VstEdition& thisEdition)
+    : FerroxFX(master, static_cast<std::uint16_t>(ferrox::parameterCount(thisEdition.traits))),
+      edition(thisEdition),
+      ids(ferrox::parameterIds(thisEdition.traits)),
+      machine_(thisEdition.traits, link, ferrox::nextInstanceHissSeed(ferrox::os::tickCountMs())) {
+    for (const ferrox::ParameterRow& row : ferrox::kParameterTable) {
+        indices[static_cast<std::size_t>(row.id)] = ferrox::parameterIndex(edition.traits, row.id);
+    }
+    for (VstInt32 i = 0; i < paramCount; ++i) {
+        const ferrox::ParameterRow& row = ferrox::parameterRow(ids[static_cast<std::size_t>(i)]);
         loadParameter(i, row.name, row.label, row.defaultValue);
     }
     setUniqueID(kUniqueId);
@@ -46,114 +31,60 @@ FerroxTapedeck::FerroxTapedeck(audioMasterCallback master)
     canDoubleReplacing();
     // No hook runs here: the filters stay transparent until the host sets a sample rate, changes a
     // parameter or restores a chunk.
-#if FERROX_WITH_EDITOR
-    // Its base registers it with setEditor, which raises effFlagsHasEditor; the base deletes it.
-    gui = new ferrox::FerroxTapedeckGUI(this);
-#endif
+    if (edition.attachEditor != nullptr) edition.attachEditor(*this);
 }
 
 FerroxTapedeck::~FerroxTapedeck() = default;
 
-float FerroxTapedeck::valueOf(ParameterId id) const { return parameterValue(indexOf(id)); }
-
-ferrox::BlockSettings FerroxTapedeck::blockSettings() const {
-    ferrox::BlockSettings settings;
-    settings.input = valueOf(ParameterId::input);
-    settings.output = valueOf(ParameterId::output);
-    settings.hissDb = valueOf(ParameterId::hissLevel);
-    settings.hissOn = valueOf(ParameterId::hissOn);
-    if constexpr (ferrox::carries(kEdition, ParameterId::vuPath))
-        settings.vuPath = valueOf(ParameterId::vuPath);
-    return settings;
-}
-
-ferrox::MeterFeed* FerroxTapedeck::meterFeed() {
-#if FERROX_WITH_EDITOR
-    ferrox::MeterFeed& feed = gui->meterFeed();
-    feed.monoMetering.store(isMonoMetering(), std::memory_order_relaxed);
-    return &feed;
-#else
-    return nullptr;
-#endif
-}
-
 void FerroxTapedeck::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-    processor.processReplacing(inputs, outputs, sampleFrames, blockSettings(), meterFeed());
+    machine_.setMonoMetering(isMonoMetering());
+    machine_.processReplacing(inputs, outputs, sampleFrames);
 }
 
 void FerroxTapedeck::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) {
-    processor.processDoubleReplacing(inputs, outputs, sampleFrames, blockSettings(), meterFeed());
+    machine_.setMonoMetering(isMonoMetering());
+    machine_.processDoubleReplacing(inputs, outputs, sampleFrames);
 }
 
-ferrox::EqualiserSettings FerroxTapedeck::StoreReader::equaliser() const {
-    ferrox::EqualiserSettings settings;
-    settings.curve = deck_.valueOf(ParameterId::eqCurve);
-    settings.recLo = deck_.valueOf(ParameterId::eqRecLo);
-    settings.recHi = deck_.valueOf(ParameterId::eqRecHi);
-    settings.repLo = deck_.valueOf(ParameterId::eqRepLo);
-    settings.repHi = deck_.valueOf(ParameterId::eqRepHi);
-    settings.anarchy = deck_.valueOf(ParameterId::anarchy);
-    return settings;
-}
-
-ferrox::HeadBumpSettings FerroxTapedeck::StoreReader::headBump() const {
-    ferrox::HeadBumpSettings settings;
-    settings.frequency = deck_.valueOf(ParameterId::hbFreq);
-    settings.strength = deck_.valueOf(ParameterId::hbStrength);
-    settings.attenuation = deck_.valueOf(ParameterId::hbAttenuation);
-    settings.on = deck_.valueOf(ParameterId::hbOn);
-    return settings;
-}
-
-void FerroxTapedeck::updateEqualiser() { processor.updateEqualiser(StoreReader(*this)); }
-
-void FerroxTapedeck::updateHeadBump() { processor.updateHeadBump(StoreReader(*this)); }
-
-void FerroxTapedeck::sampleRateChanged(float rate) {
-    updateHeadBump();
-    updateEqualiser();
-#if FERROX_WITH_EDITOR
-    // The processor's usable rate: an unusable one leaves the meter at the last usable rate.
-    gui->setVuSampleRate(processor.usableSampleRate());
-#endif
-    (void)rate;
-}
+void FerroxTapedeck::sampleRateChanged(float rate) { machine_.sampleRateChanged(rate); }
 
 void FerroxTapedeck::parameterChanged(VstInt32 index, float value) {
-    const ParameterId id = kIds[index];
-    switch (ferrox::parameterRow(id).group) {
-        case ferrox::ParameterGroup::equaliser:
-            updateEqualiser();
-            break;
-        case ferrox::ParameterGroup::headBump:
-            updateHeadBump();
-            break;
-        case ferrox::ParameterGroup::meter:
-#if FERROX_WITH_EDITOR
-            // The meter's settings reach it only while the editor's controls exist; the path is read
-            // by the processor at its next block.
-            if (id == ParameterId::vuRef) gui->setVuReference(value);
-            if (id == ParameterId::vuHold) gui->setVuHold(ferrox::isOn(id, value));
-#endif
-            break;
-        case ferrox::ParameterGroup::gain:
-        case ferrox::ParameterGroup::hiss:
-            // Read by the processor at its next block.
-            break;
-    }
-    (void)value;
+    machine_.parameterChanged(ids[static_cast<std::size_t>(index)], value);
 }
 
 bool FerroxTapedeck::getEffectName(char* name) {
-    vstCopyText(name, kEdition.effectName, kVstMaxEffectNameLen);
+    vstCopyText(name, edition.traits.effectName, kVstMaxEffectNameLen);
     return true;
 }
 
 bool FerroxTapedeck::getProductString(char* text) {
-    vstCopyText(text, kEdition.effectName, kVstMaxProductStrLen);
+    vstCopyText(text, edition.traits.effectName, kVstMaxProductStrLen);
     return true;
 }
 
 VstInt32 FerroxTapedeck::getVendorVersion() { return ferrox::kVendorVersion; }
 
 VstPlugCategory FerroxTapedeck::getPlugCategory() { return kPlugCategEffect; }
+
+float FerroxTapedeck::VstLink::parameterValue(ParameterId id) const {
+    const VstInt32 index = effect.indexOf(id);
+    return index >= 0 ? effect.parameterValue(index) : ferrox::parameterRow(id).defaultValue;
+}
+
+void FerroxTapedeck::VstLink::beginEdit(ParameterId id) {
+    if (effect.indexOf(id) >= 0) effect.beginEdit(effect.indexOf(id));
+}
+
+void FerroxTapedeck::VstLink::performEdit(ParameterId id, float value) {
+    if (effect.indexOf(id) >= 0) effect.setParameterAutomated(effect.indexOf(id), value);
+}
+
+void FerroxTapedeck::VstLink::endEdit(ParameterId id) {
+    if (effect.indexOf(id) >= 0) effect.endEdit(effect.indexOf(id));
+}
+
+void FerroxTapedeck::VstLink::setTypedValue(ParameterId id, float value) {
+    if (effect.indexOf(id) >= 0) effect.setParameter(effect.indexOf(id), value);
+}
+
+void FerroxTapedeck::VstLink::hostIdle() { effect.masterIdle(); }

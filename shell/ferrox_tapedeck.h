@@ -1,21 +1,21 @@
-// The tape machine: fills the parameter store from its edition's table, sets the effect's identity,
-// owns the channel processor and keeps its filters in step with the parameters and the sample rate.
-// Both editions share this declaration; FERROX_WITH_EDITOR selects the edition in the implementation.
+// The tape machine as a VST 2.4 effect: fills the parameter store from its edition's rows, sets the
+// effect's identity, and passes the store's hooks, the sample rate and the audio blocks to the
+// format-free TapeMachine, which reads the stored values back through the effect's FormatLink.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
-#include "dsp/tape_processor.h"
-#include "parameters/parameter_table.h"
+#include "core/format_link.h"
+#include "core/tape_machine.h"
 #include "shell/ferrox_fx.h"
-
-namespace ferrox {
-class FerroxTapedeckGUI;
-}
+#include "shell/vst_edition.h"
 
 class FerroxTapedeck : public FerroxFX {
   public:
-    explicit FerroxTapedeck(audioMasterCallback audioMaster);
+    // The library's own edition unless a test names another.
+    explicit FerroxTapedeck(audioMasterCallback audioMaster,
+                            const ferrox::VstEdition& edition = ferrox::thisEdition());
     ~FerroxTapedeck() override;
 
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
@@ -26,36 +26,39 @@ class FerroxTapedeck : public FerroxFX {
     VstInt32 getVendorVersion() override;
     VstPlugCategory getPlugCategory() override;
 
-    std::uint32_t hissState() const { return processor.hissState(); }
+    std::uint32_t hissState() const { return machine_.processor().hissState(); }
     // The channel processor, for inspection while no block runs.
-    const ferrox::TapeProcessor& tapeProcessor() const { return processor; }
+    const ferrox::TapeProcessor& tapeProcessor() const { return machine_.processor(); }
+
+    // What the format-free core and editor see of this effect.
+    ferrox::FormatLink& formatLink() { return link; }
+    ferrox::TapeMachine& machine() { return machine_; }
 
   protected:
     void sampleRateChanged(float sampleRate) override;
     void parameterChanged(VstInt32 index, float value) override;
 
-    // Redesign one filter group from the stored values and the current sample rate.
-    void updateEqualiser();
-    void updateHeadBump();
-
   private:
-    // Coefficient control's view of the parameter store and the sample rate.
-    class StoreReader final : public ferrox::SettingsReader {
+    // The store's values by parameter, and the editor's edits as the host's automation.
+    class VstLink final : public ferrox::FormatLink {
       public:
-        explicit StoreReader(const FerroxTapedeck& deck) : deck_(deck) {}
-        ferrox::EqualiserSettings equaliser() const override;
-        ferrox::HeadBumpSettings headBump() const override;
-        float sampleRate() const override { return deck_.getSampleRate(); }
+        explicit VstLink(FerroxTapedeck& owner) : effect(owner) {}
+        float parameterValue(ferrox::ParameterId id) const override;
+        void beginEdit(ferrox::ParameterId id) override;
+        void performEdit(ferrox::ParameterId id, float value) override;
+        void endEdit(ferrox::ParameterId id) override;
+        void setTypedValue(ferrox::ParameterId id, float value) override;
+        void hostIdle() override;
 
       private:
-        const FerroxTapedeck& deck_;
+        FerroxTapedeck& effect;
     };
 
-    float valueOf(ferrox::ParameterId id) const;
-    ferrox::BlockSettings blockSettings() const;
-    // The editor's meter feed with the current metering mode, or null in the plain edition.
-    ferrox::MeterFeed* meterFeed();
+    VstInt32 indexOf(ferrox::ParameterId id) const { return indices[static_cast<std::size_t>(id)]; }
 
-    ferrox::TapeProcessor processor;
-    ferrox::FerroxTapedeckGUI* gui = nullptr;  // owned by the base (AudioEffect deletes its editor)
+    const ferrox::VstEdition& edition;
+    std::array<ferrox::ParameterId, ferrox::kParameterIdCount> ids;  // by the edition's index
+    std::array<VstInt32, ferrox::kParameterIdCount> indices{};       // by id; -1 where not carried
+    VstLink link{*this};
+    ferrox::TapeMachine machine_;
 };

@@ -7,7 +7,9 @@
 #include <iterator>
 #include <mutex>
 
+#include "editor/ferrox_tapedeck_gui.h"
 #include "platform/os/tick_count.h"
+#include "shell/aeffguieditor.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -85,7 +87,8 @@ FixedTicks::~FixedTicks() { ferrox::os::setTickCountSourceForTesting(nullptr); }
 void FixedTicks::set(std::uint32_t now) { fixedNow.store(now, std::memory_order_relaxed); }
 
 Deck::Deck() : effect(new FerroxTapedeck(recordingHost)) {
-    gui = dynamic_cast<ferrox::FerroxTapedeckGUI*>(effect->getEditor());
+    gui = &dynamic_cast<ferrox::FerroxTapedeckGUI&>(
+        dynamic_cast<AEffGUIEditor&>(*effect->getEditor()).editor());
 }
 
 void press(CFrame* frame, int x, int y, long buttons) {

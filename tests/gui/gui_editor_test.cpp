@@ -1,15 +1,20 @@
-// The editor base between the toolkit and the effect: a control's edit reaches the host with its tag,
-// idle work during a drag is passed on at most every 50 ms, host idle and keys reach the frame.
+// The editor bases between the toolkit and the effect: a control's edit reaches the host with its tag,
+// idle work during a drag is passed on at most every 50 ms, host idle and keys reach the frame. The
+// format-free ToolkitEditor talks to a small FormatLink over the effect; the VST 2.4 AEffGUIEditor
+// owns it and answers the host's editor requests.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/format_link.h"
+#include "editor/toolkit_editor.h"
 #include "platform/gui/vstgui.h"
 #include "platform/os/tick_count.h"
-#include "platform/vst/aeffguieditor.h"
 #include "platform/vst/audioeffectx.h"
+#include "shell/aeffguieditor.h"
 
 using namespace VSTGUI;
 
@@ -33,15 +38,36 @@ class TestEffect : public AudioEffectX {
     void processReplacing(float**, float**, VstInt32) override {}
 };
 
-// A minimal editor: a frame with one switch, made at open and destroyed at close.
-class TestEditor : public AEffGUIEditor, public CControlListener {
+// The effect's parameters by index, as a format adapter hands them to the core.
+class EffectLink final : public ferrox::FormatLink {
   public:
-    explicit TestEditor(AudioEffect* owner) : AEffGUIEditor(owner) {
-        rect.right = 60;
-        rect.bottom = 30;
+    explicit EffectLink(AudioEffectX& owner) : effect(owner) {}
+    float parameterValue(ferrox::ParameterId id) const override { return effect.getParameter(index(id)); }
+    void beginEdit(ferrox::ParameterId id) override { effect.beginEdit(index(id)); }
+    void performEdit(ferrox::ParameterId id, float value) override {
+        effect.setParameterAutomated(index(id), value);
+    }
+    void endEdit(ferrox::ParameterId id) override { effect.endEdit(index(id)); }
+    void setTypedValue(ferrox::ParameterId id, float value) override {
+        effect.setParameter(index(id), value);
+    }
+    void hostIdle() override { effect.masterIdle(); }
+
+  private:
+    static VstInt32 index(ferrox::ParameterId id) { return static_cast<VstInt32>(id); }
+    AudioEffectX& effect;
+};
+
+// A minimal editor: a frame with one switch (the "EQ Curve" parameter's), made at open and destroyed
+// at close.
+class TestEditor : public ferrox::ToolkitEditor, public CControlListener {
+  public:
+    explicit TestEditor(ferrox::FormatLink& link) : ToolkitEditor(link, ferrox::kEditionWithEditor) {
+        widthPx = 60;
+        heightPx = 30;
     }
     bool open(void* parent) override {
-        AEffGUIEditor::open(parent);
+        ToolkitEditor::open(parent);
         frame = new CFrame(CRect(0, 0, 60, 30), nullptr, this);
         auto* strip = new CBitmap(40, 60);
         sw = new CHorizontalSwitch(CRect(0, 0, 40, 30), this, 2, 2, 30, 2, strip);
@@ -53,7 +79,7 @@ class TestEditor : public AEffGUIEditor, public CControlListener {
         if (frame != nullptr) frame->forget();
         frame = nullptr;
         sw = nullptr;
-        AEffGUIEditor::close();
+        ToolkitEditor::close();
     }
     void valueChanged(CDrawContext*, CControl* control) override {
         hostCalls.push_back("changed " + std::to_string(control->getTag()));
@@ -67,30 +93,36 @@ class GuiEditorTest : public ::testing::Test {
         hostCalls.clear();
         ferrox::os::setTickCountSourceForTesting(fakeTicks);
         effect = new TestEffect();
-        editor = new TestEditor(effect);
+        link = std::make_unique<EffectLink>(*effect);
+        auto shown = std::make_unique<TestEditor>(*link);
+        editor = shown.get();
+        vstEditor = new AEffGUIEditor(effect, std::move(shown));
     }
     ~GuiEditorTest() override {
-        editor->close();
+        vstEditor->close();
         delete effect;  // deletes its editor
         ferrox::os::setTickCountSourceForTesting(nullptr);
     }
     TestEffect* effect;
+    std::unique_ptr<EffectLink> link;
     TestEditor* editor;
+    AEffGUIEditor* vstEditor;
 };
 
 TEST_F(GuiEditorTest, RegistersWithTheEffectAndReportsItsRect) {
-    EXPECT_EQ(effect->getEditor(), editor);
+    EXPECT_EQ(effect->getEditor(), vstEditor);
+    EXPECT_EQ(&vstEditor->editor(), editor);
     EXPECT_NE(effect->getAeffect()->flags & effFlagsHasEditor, 0);
     ERect* r = nullptr;
-    ASSERT_TRUE(editor->getRect(&r));
+    ASSERT_TRUE(vstEditor->getRect(&r));
     EXPECT_EQ(r->right, 60);
     EXPECT_EQ(r->bottom, 30);
-    EXPECT_FALSE(editor->getRect(nullptr));
+    EXPECT_FALSE(vstEditor->getRect(nullptr));
 }
 
 TEST_F(GuiEditorTest, ControlEditsReachTheHostWithTheirTag) {
-    ASSERT_TRUE(editor->open(nullptr));
-    editor->idle();
+    ASSERT_TRUE(vstEditor->open(nullptr));
+    vstEditor->idle();
     CPoint p(30, 5);
     editor->getFrame()->onMouseDown(p, kLButton);
     editor->getFrame()->onMouseUp(p, 0);
@@ -115,16 +147,16 @@ TEST_F(GuiEditorTest, IdleWorkDuringADragIsPassedOnAtMostEvery50Ms) {
 
 TEST_F(GuiEditorTest, HostIdleRedrawsAndKeysGoToTheFrame) {
     VstKeyCode key{0, VKEY_UP, 0};
-    EXPECT_FALSE(editor->onKeyDown(key)) << "closed";
-    ASSERT_TRUE(editor->open(nullptr));
-    editor->idle();
+    EXPECT_FALSE(vstEditor->onKeyDown(key)) << "closed";
+    ASSERT_TRUE(vstEditor->open(nullptr));
+    vstEditor->idle();
     EXPECT_FALSE(editor->sw->isDirty()) << "host idle drew the dirty views";
     editor->sw->setValue(1.f);
-    editor->idle();
+    vstEditor->idle();
     EXPECT_FALSE(editor->sw->isDirty());
     VstKeyCode up{0, VKEY_UP, 0};
-    EXPECT_FALSE(editor->onKeyDown(up)) << "no control has the focus";
-    EXPECT_TRUE(editor->setKnobMode(kLinearMode));
+    EXPECT_FALSE(vstEditor->onKeyDown(up)) << "no control has the focus";
+    EXPECT_TRUE(vstEditor->setKnobMode(kLinearMode));
     EXPECT_EQ(editor->getKnobMode(), kLinearMode);
 }
 
@@ -140,7 +172,7 @@ class KeyRecorder : public CView {
 };
 
 TEST_F(GuiEditorTest, HostKeyRecordsReachTheFocusViewAsToolkitKeys) {
-    ASSERT_TRUE(editor->open(nullptr));
+    ASSERT_TRUE(vstEditor->open(nullptr));
     auto* recorder = new KeyRecorder;
     editor->getFrame()->addView(recorder);
     editor->getFrame()->setFocusView(recorder);
@@ -164,7 +196,7 @@ TEST_F(GuiEditorTest, HostKeyRecordsReachTheFocusViewAsToolkitKeys) {
     for (const Case& c : cases) {
         recorder->last = CKeyCode{-1, VirtualKey::kNone, -1};
         VstKeyCode host = c.host;
-        EXPECT_EQ(editor->onKeyDown(host), c.used) << c.host.character << "/" << int(c.host.virt);
+        EXPECT_EQ(vstEditor->onKeyDown(host), c.used) << c.host.character << "/" << int(c.host.virt);
         if (!c.used) continue;
         EXPECT_EQ(recorder->last.character, c.toolkit.character) << int(c.host.virt);
         EXPECT_EQ(recorder->last.virt, c.toolkit.virt) << int(c.host.virt);

@@ -9,6 +9,7 @@
 #include "controls/ferrox_vu.h"
 #include "editor/editor_layout.h"
 #include "editor/ferrox_tapedeck_gui.h"
+#include "shell/aeffguieditor.h"
 #include "shell/ferrox_tapedeck.h"
 
 namespace {
@@ -59,7 +60,8 @@ class MeterEdges : public ::testing::Test {
     }
 
     FerroxTapedeck effect{silentHost};
-    ferrox::FerroxTapedeckGUI* gui = dynamic_cast<ferrox::FerroxTapedeckGUI*>(effect.getEditor());
+    ferrox::FerroxTapedeckGUI* gui =
+        &dynamic_cast<ferrox::FerroxTapedeckGUI&>(dynamic_cast<AEffGUIEditor&>(*effect.getEditor()).editor());
     long frame_ = 0;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/vst/vst_key_translation.h"
+#include "shell/vst_key_translation.h"
 
 #include "platform/gui/cbuttons.h"
 

@@ -1,0 +1,72 @@
+// One instance of the tape machine without any plug-in format: the channel processor, its coefficient
+// control driven by the parameter table, and the attached editor's meter. The adapter stores
+// parameter values (the FormatLink reads them back), tells the machine of each change and of the
+// sample rate, and runs its blocks through it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "core/editor_link.h"
+#include "core/format_link.h"
+#include "dsp/tape_processor.h"
+#include "parameters/edition.h"
+
+namespace ferrox {
+
+class TapeMachine {
+  public:
+    TapeMachine(const Edition& edition, const FormatLink& values, std::uint32_t hissSeed);
+
+    // The editor whose meter the blocks feed and which hears the meter settings; null detaches.
+    // Set before processing starts.
+    void attachEditor(EditorLink* editor) { editor_ = editor; }
+
+    // After the format stored a new value (any thread): redesigns the filter group the parameter
+    // drives, or passes a meter setting on; values the blocks read need nothing.
+    void parameterChanged(ParameterId id, float value);
+    // After the format stored a new sample rate (any thread): every filter, then the meter.
+    void sampleRateChanged(float sampleRate);
+    // Whether the host arranged one input and one output channel: the meter then reads the left one.
+    void setMonoMetering(bool mono) { monoMetering_.store(mono, std::memory_order_relaxed); }
+
+    // Audio thread: the parameter values are read once per block.
+    void processReplacing(float** inputs, float** outputs, std::int32_t frames);
+    void processDoubleReplacing(double** inputs, double** outputs, std::int32_t frames);
+
+    // Redesign one filter group from the stored values and the current sample rate.
+    void updateEqualiser();
+    void updateHeadBump();
+
+    const Edition& edition() const { return edition_; }
+    float sampleRate() const { return sampleRate_.load(std::memory_order_relaxed); }
+    TapeProcessor& processor() { return processor_; }
+    const TapeProcessor& processor() const { return processor_; }
+
+  private:
+    // Coefficient control's view of the stored values and the sample rate; a redesign reads it only
+    // after taking its ticket, so of two threads redesigning at once the newer reading publishes last.
+    class StoreReader final : public SettingsReader {
+      public:
+        explicit StoreReader(const TapeMachine& owner) : machine(owner) {}
+        EqualiserSettings equaliser() const override;
+        HeadBumpSettings headBump() const override;
+        float sampleRate() const override { return machine.sampleRate(); }
+
+      private:
+        const TapeMachine& machine;
+    };
+
+    float value(ParameterId id) const { return values_.parameterValue(id); }
+    BlockSettings blockSettings() const;
+    MeterFeed* meterFeed();
+
+    const Edition& edition_;
+    const FormatLink& values_;
+    TapeProcessor processor_;
+    EditorLink* editor_ = nullptr;
+    std::atomic<float> sampleRate_{44100.0f};  // the format's rate, unchecked; the designs limit it
+    std::atomic<bool> monoMetering_{false};
+};
+
+}  // namespace ferrox

@@ -1,0 +1,98 @@
+#include "editor/toolkit_editor.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/gui/cframe.h"
+#include "platform/os/tick_count.h"
+
+namespace ferrox {
+
+namespace {
+constexpr std::uint32_t kIdleIntervalMs = 50;
+}
+
+long ToolkitEditor::knobMode = VSTGUI::kCircularMode;
+
+ToolkitEditor::ToolkitEditor(FormatLink& link, const Edition& shownEdition)
+    : format(link), edition(shownEdition), lastIdleTicks(os::tickCountMs()) {}
+
+ToolkitEditor::~ToolkitEditor() {
+    if (deletedDuringIdleStuff != nullptr) *deletedDuringIdleStuff = true;
+}
+
+bool ToolkitEditor::open(void* parent) {
+    hostWindow = parent;
+    return true;
+}
+
+void ToolkitEditor::close() {
+    hostWindow = nullptr;
+    // The host may close or reopen us from inside an end-edit: take each edit off before telling it.
+    while (!openEdits.empty()) {
+        const ParameterId id = openEdits.back();
+        openEdits.pop_back();
+        format.endEdit(id);
+    }
+}
+
+void ToolkitEditor::setParameter(long /*tag*/, float /*value*/) {}
+
+void ToolkitEditor::idle() {
+    if (inIdleStuff || frame == nullptr) return;
+    frame->idle();
+}
+
+bool ToolkitEditor::onKeyDown(const VSTGUI::CKeyCode& key) {
+    if (frame == nullptr) return false;
+    if (key.virt == VSTGUI::VirtualKey::kNone && key.character == 0) return false;
+    return frame->onKeyDown(key) == 1;
+}
+
+bool ToolkitEditor::onWheel(float distance) {
+    if (frame == nullptr) return false;
+    return frame->onWheel(frame->getCurrentMouseLocation(), distance, frame->getCurrentMouseButtons());
+}
+
+bool ToolkitEditor::parameterOfTag(long tag, ParameterId& id) const {
+    if (tag < 0 || tag >= parameterCount(edition)) return false;
+    id = parameterAt(edition, static_cast<int>(tag))->id;
+    return true;
+}
+
+float ToolkitEditor::storedValue(long tag) const {
+    ParameterId id{};
+    return parameterOfTag(tag, id) ? format.parameterValue(id) : 0.0f;
+}
+
+void ToolkitEditor::beginEdit(long tag) {
+    ParameterId id{};
+    if (!parameterOfTag(tag, id)) return;
+    openEdits.push_back(id);  // before the host hears of it: it may close us from inside the call
+    format.beginEdit(id);
+}
+
+void ToolkitEditor::endEdit(long tag) {
+    ParameterId id{};
+    if (!parameterOfTag(tag, id)) return;
+    const auto open = std::find(openEdits.rbegin(), openEdits.rend(), id);
+    if (open == openEdits.rend()) return;  // ended already, by close
+    openEdits.erase(std::next(open).base());
+    format.endEdit(id);
+}
+
+void ToolkitEditor::doIdleStuff() {
+    if (inIdleStuff) return;
+    const std::uint32_t now = os::tickCountMs();
+    if (now - lastIdleTicks < kIdleIntervalMs) return;
+    lastIdleTicks = now;
+    inIdleStuff = true;
+    bool deleted = false;  // the host may delete the effect, and us with it, inside its idle
+    deletedDuringIdleStuff = &deleted;
+    format.hostIdle();
+    if (deleted) return;
+    deletedDuringIdleStuff = nullptr;
+    inIdleStuff = false;
+}
+
+}  // namespace ferrox

@@ -1,0 +1,83 @@
+// The format-free base of an editor drawn with our toolkit: its size, the frame while a window is
+// open, the host's idle, key and wheel requests handed to the frame, and the toolkit's begin and end
+// of an edit carried to the plug-in format (by the control's tag, the parameter's index in the
+// editor's edition). A format's adapter owns one and forwards its host's editor requests to it.
+//
+// Every edit that began ends: close ends the edits still open (a host closing the editor, or deleting
+// the effect, in the middle of a drag), and an end without its begin (the late release of that drag) is
+// not passed on. The host may close the editor or delete the effect from inside any of its callbacks.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/format_link.h"
+#include "parameters/edition.h"
+#include "platform/gui/ceditorinterface.h"
+#include "platform/gui/ckeycode.h"
+
+namespace VSTGUI {
+class CFrame;
+}
+
+namespace ferrox {
+
+class ToolkitEditor : public VSTGUI::CEditorInterface {
+  public:
+    // Controls are tagged with their parameter's index in `edition`.
+    ToolkitEditor(FormatLink& format, const Edition& edition);
+    virtual ~ToolkitEditor();
+    ToolkitEditor(const ToolkitEditor&) = delete;
+    ToolkitEditor& operator=(const ToolkitEditor&) = delete;
+
+    // The window's size in pixels; valid from construction on.
+    int width() const { return widthPx; }
+    int height() const { return heightPx; }
+
+    // Stores the host's window; a derived editor creates its frame after calling this.
+    virtual bool open(void* parent);
+    // Ends the edits still open and forgets the host's window; a derived editor destroys its frame
+    // (frame->forget()) first.
+    virtual void close();
+    // A parameter's stored value changed (tag: its index in the edition); any thread.
+    virtual void setParameter(long tag, float value);
+
+    // Host idle: the frame reads its window's input and redraws dirty views (not while the host's own
+    // idle work runs from inside a drag).
+    void idle();
+    bool onKeyDown(const VSTGUI::CKeyCode& key);
+    bool onWheel(float distance);
+    // The host's knob mode, shared by every editor of the process.
+    static void setKnobMode(long mode) { knobMode = mode; }
+
+    // CEditorInterface
+    void beginEdit(long tag) override;
+    void endEdit(long tag) override;
+    // Lets the host run its idle work, at most once per 50 ms.
+    void doIdleStuff() override;
+    long getKnobMode() const override { return knobMode; }
+
+    VSTGUI::CFrame* getFrame() const { return frame; }
+    void* parentWindow() const { return hostWindow; }
+
+  protected:
+    // The parameter a control's tag stands for; false for a tag that is no parameter index.
+    bool parameterOfTag(long tag, ParameterId& id) const;
+    float storedValue(long tag) const;
+
+    FormatLink& format;
+    const Edition& edition;
+    int widthPx = 0;
+    int heightPx = 0;
+    VSTGUI::CFrame* frame = nullptr;
+
+  private:
+    static long knobMode;
+    void* hostWindow = nullptr;
+    bool inIdleStuff = false;
+    std::uint32_t lastIdleTicks;
+    std::vector<ParameterId> openEdits;  // begun and not yet ended, oldest first
+    bool* deletedDuringIdleStuff = nullptr;
+};
+
+}  // namespace ferrox
