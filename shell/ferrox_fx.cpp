@@ -34,7 +34,9 @@ float readLittleEndian(const unsigned char* bytes) {
 }  // namespace
 
 FerroxFX::FerroxFX(audioMasterCallback master, std::uint16_t count)
-    : AudioEffectX(master, 0, count), params(new ParameterRecord[count]), paramCount(count) {}
+    : AudioEffectX(master, 0, count), params(new ParameterRecord[count]), paramCount(count) {
+    stateBuffers.reserve(kChunkCallers + 1);  // saves never reallocate it
+}
 
 FerroxFX::~FerroxFX() = default;
 
@@ -100,17 +102,27 @@ VstInt32 FerroxFX::getChunk(void** data, bool /*isPreset*/) {
     if (data == nullptr) {
         return 0;
     }
-    stateBuffer.reset();
+    const std::lock_guard<std::mutex> hold(chunkLock);
+    const std::thread::id caller = std::this_thread::get_id();
+    // This caller's earlier chunk is released first.
+    for (auto it = stateBuffers.begin(); it != stateBuffers.end(); ++it) {
+        if (it->caller == caller) {
+            stateBuffers.erase(it);
+            break;
+        }
+    }
     const std::size_t size = paramCount * kBytesPerValue;
-    stateBuffer.reset(new (std::nothrow) unsigned char[size]);
-    if (!stateBuffer) {
+    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[size]);
+    if (!bytes) {
         *data = nullptr;
         return 0;
     }
     for (std::uint16_t i = 0; i < paramCount; ++i) {
-        writeLittleEndian(parameterValue(i), stateBuffer.get() + i * kBytesPerValue);
+        writeLittleEndian(parameterValue(i), bytes.get() + i * kBytesPerValue);
     }
-    *data = stateBuffer.get();
+    *data = bytes.get();
+    if (stateBuffers.size() == kChunkCallers) stateBuffers.erase(stateBuffers.begin());
+    stateBuffers.push_back({caller, std::move(bytes)});
     return static_cast<VstInt32>(size);
 }
 
@@ -119,6 +131,7 @@ VstInt32 FerroxFX::setChunk(void* data, VstInt32 byteSize, bool /*isPreset*/) {
         return 0;
     }
     // Only complete values are read, in index order; parameters beyond a short chunk keep their values.
+    const std::lock_guard<std::mutex> hold(chunkLock);
     const auto* bytes = static_cast<const unsigned char*>(data);
     const std::size_t available = static_cast<std::size_t>(byteSize) / kBytesPerValue;
     const std::size_t count = available < paramCount ? available : paramCount;

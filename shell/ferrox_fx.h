@@ -5,6 +5,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/vst/audioeffectx.h"
 #include "shell/parameter_record.h"
@@ -23,6 +26,8 @@ class FerroxFX : public AudioEffectX {
     void setSampleRate(float rate) override;
     bool setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output) override;
 
+    // Any threads at once: a save never sees part of a restore, and the chunk handed to a thread stays
+    // valid and unchanged until that thread's next save (or the effect's end).
     VstInt32 getChunk(void** data, bool isPreset) override;
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
 
@@ -53,5 +58,13 @@ class FerroxFX : public AudioEffectX {
     // never stored: it changes nothing and calls nothing.
     void storeParameter(VstInt32 index, float value);
 
-    std::unique_ptr<unsigned char[]> stateBuffer;  // the chunk last handed to the host
+    // The chunks handed out, one per thread that saved, the most recent last. A host that saves from
+    // more threads than this loses the buffer of the thread that saved longest ago.
+    static constexpr std::size_t kChunkCallers = 16;
+    struct StateBuffer {
+        std::thread::id caller;
+        std::unique_ptr<unsigned char[]> bytes;
+    };
+    std::mutex chunkLock;  // held by saves and restores, never by the audio path
+    std::vector<StateBuffer> stateBuffers;
 };

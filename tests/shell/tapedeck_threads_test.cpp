@@ -100,4 +100,52 @@ TEST(FerroxTapedeckThreads, AutomationRestoresAndAudioRunTogether) {
     EXPECT_EQ(outOfRange.load(), 0);
 }
 
+// A host's autosave and its user-interface thread save at once while a third thread restores chunks
+// whose values are all equal. Each saved chunk holds one restore's values whole, and stays as it was
+// handed out until the same thread saves again, however the other threads save meanwhile.
+TEST(FerroxTapedeckThreads, ConcurrentSavesAndRestoresNeverTearOrInvalidate) {
+    FerroxTapedeck effect(silentHost);
+    const VstInt32 count = effect.getAeffect()->numParams;
+    const float restored[] = {0.25f, 0.75f};
+    auto restore = [&](float value) {
+        const std::vector<float> chunk(static_cast<std::size_t>(count), value);
+        effect.setChunk(const_cast<float*>(chunk.data()), static_cast<VstInt32>(chunk.size() * sizeof(float)),
+                        false);
+    };
+    restore(restored[0]);
+    std::atomic<bool> done{false};
+    std::atomic<long> torn{0}, changed{0}, saves{0};
+
+    auto saver = [&] {
+        for (int round = 0; round < 2000; ++round) {
+            void* data = nullptr;
+            const VstInt32 size = effect.getChunk(&data, round % 2 == 0);
+            ++saves;
+            if (size != count * 4 || data == nullptr) {
+                ++torn;
+                continue;
+            }
+            std::vector<float> values(static_cast<std::size_t>(count));
+            std::memcpy(values.data(), data, static_cast<std::size_t>(size));  // little-endian host
+            for (float v : values) {
+                if (v != values[0] || (v != restored[0] && v != restored[1])) ++torn;
+            }
+            // Others save and restore now; this thread's chunk must stay as it was.
+            for (int wait = 0; wait < 3; ++wait) std::this_thread::yield();
+            if (std::memcmp(values.data(), data, static_cast<std::size_t>(size)) != 0) ++changed;
+        }
+    };
+    std::thread restorer([&] {
+        for (int round = 0; !done; ++round) restore(restored[round % 2]);
+    });
+    std::thread autosave(saver), userInterface(saver);
+    autosave.join();
+    userInterface.join();
+    done = true;
+    restorer.join();
+    EXPECT_EQ(saves.load(), 4000);
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(changed.load(), 0);
+}
+
 }  // namespace
