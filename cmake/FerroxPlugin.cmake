@@ -31,6 +31,8 @@ function(ferrox_add_plugin target)
   set_target_properties(${target} PROPERTIES PREFIX "")
 
   if(WIN32)
+    # A release DLL carries no debug information (the static C runtime brings some 280 KB of it).
+    target_link_options(${target} PRIVATE $<$<CONFIG:Release>:-s>)
     if(CMAKE_SIZEOF_VOID_P EQUAL 8)
       set_target_properties(${target} PROPERTIES OUTPUT_NAME ${target}_x64)
     endif()

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Checks a plug-in DLL as Windows sees it, read straight from its PE file: machine, exports, imported
-DLLs and the version resource. Prints one "PASS tag/name" or "FAIL tag/name: why" line per check and
+DLLs, the version resource and, for a release build, the absence of debug sections. Prints one "PASS tag/name" or "FAIL tag/name: why" line per check and
 exits non-zero when any check fails. Standard library only."""
 
 import argparse
@@ -33,8 +33,8 @@ class PeFile:
         pe = self.u32(0x3C)
         if data[pe:pe + 4] != b"PE\0\0":
             raise PeError("no PE signature")
-        self.machine, sections, _, _, _, optional_size, self.characteristics = struct.unpack_from(
-            "<HHIIIHH", data, pe + 4)
+        self.machine, sections, _, symbols_at, symbol_count, optional_size, self.characteristics = (
+            struct.unpack_from("<HHIIIHH", data, pe + 4))
         optional = pe + 24
         magic = self.u16(optional)
         if magic not in (0x10B, 0x20B):
@@ -44,9 +44,16 @@ class PeFile:
         self.directories = [struct.unpack_from("<II", data, dirs + 8 * i) for i in range(count)]
         table = optional + optional_size
         self.sections = []
+        self.section_names = []
         for i in range(sections):
             vsize, vaddr, rawsize, rawptr = struct.unpack_from("<IIII", data, table + 40 * i + 8)
             self.sections.append((vaddr, max(vsize, rawsize), rawptr, rawsize))
+            name = data[table + 40 * i:table + 40 * i + 8].rstrip(b"\0").decode("ascii", "replace")
+            if name.startswith("/") and name[1:].isdigit() and symbols_at:
+                # A long name lives in the COFF string table after the symbols.
+                start = symbols_at + 18 * symbol_count + int(name[1:])
+                name = data[start:data.index(b"\0", start)].decode("ascii", "replace")
+            self.section_names.append(name)
 
     def u16(self, offset):
         return struct.unpack_from("<H", self.data, offset)[0]
@@ -213,6 +220,7 @@ def main():
     parser.add_argument("--file-description", default="Tape Recorder Emulation VST")
     parser.add_argument("--version", default="1.3.1.0")
     parser.add_argument("--version-text", default="1.31")
+    parser.add_argument("--stripped", action="store_true", help="a release build: no debug sections")
     args = parser.parse_args()
     report = Report(args.tag)
 
@@ -242,6 +250,10 @@ def main():
     except (PeError, struct.error, ValueError) as e:
         problems.append(str(e))
     report.result("exports", problems)
+
+    if args.stripped:
+        debug = [n for n in pe.section_names if n.startswith(".debug")]
+        report.result("stripped", ["debug sections %s" % ", ".join(debug)] if debug else [])
 
     problems = []
     try:

@@ -124,7 +124,7 @@ check_dll() {
   fi
   out=$work/$machine-$base.log
   "$python" tests/wine/check_pe.py "$dll" --tag "$tag" --machine "$machine" --internal-name "$base" \
-    --product-name "$product" --original-filename "$file" >"$out" 2>&1
+    --product-name "$product" --original-filename "$file" --stripped >"$out" 2>&1
   tally "$tag/pe-check" $? "$out"
 
   # Win64 gives no 32-byte stack alignment, so an aligned AVX move of a spilled register could fault in
