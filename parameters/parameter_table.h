@@ -1,7 +1,8 @@
 // Every parameter of the tape machine, written down once: its host name and unit label, a symbol for
 // formats and command lines, its default, how it maps to its own unit, how it shows, the filter group
 // it drives and the editions that carry it. The rows are in the order of the edition that carries all
-// of them; an edition's indices are the positions of the rows it carries (edition.h).
+// of them; an edition's indices are the positions of the rows it carries (edition.h). A new row goes
+// at the end: saved state holds the values by position.
 //
 // Format-free and dependency-free: the processor, the editor, every format adapter and the generators
 // of format descriptions include it.
