@@ -10,11 +10,8 @@ namespace ferrox {
 
 using namespace VSTGUI;
 
-FerroxPeakLed::FerroxPeakLed(const CRect& rect, CBitmap* bitmap) : CControl(rect, nullptr, 0, nullptr) {
-    peakLevel.store(0.0, std::memory_order_relaxed);
-    onTimeMs = 300;
-    lastOnTick = os::tickCountMs();
-    lit = false;
+FerroxPeakLed::FerroxPeakLed(const CRect& rect, CBitmap* bitmap)
+    : CControl(rect, nullptr, 0, nullptr), lastOnTick(os::tickCountMs()) {
     setBackground(bitmap);
     setDirty(true);
 }

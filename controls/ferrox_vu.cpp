@@ -26,15 +26,12 @@ CBitmap* const kHoldOffRequest = reinterpret_cast<CBitmap*>(&holdOffTag);
 }  // namespace
 
 FerroxVU::FerroxVU(const CRect& rect, double sampleRate, CBitmap* needle, const ScaleFrames& frames)
-    : CControl(rect, nullptr, 0, nullptr) {
+    : CControl(rect, nullptr, 0, nullptr),
+      scaleFrame(frames),
+      needleBitmap(needle),
+      holdStart(os::tickCountMs()) {
     setVuSampleRate(sampleRate);
-    scaleFrame = frames;
     setReferenceDb(-18.0);
-    holdBitmap = nullptr;
-    holdTimeMs = 1000;
-    holdStart = os::tickCountMs();
-    heldFrame = 0;
-    needleBitmap = needle;
     if (needleBitmap != nullptr) needleBitmap->remember();
 }
 
