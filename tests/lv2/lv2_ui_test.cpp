@@ -8,6 +8,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <dlfcn.h>
 #include <lilv/lilv.h>
 #include <lv2/ui/ui.h>
@@ -181,6 +182,13 @@ class Lv2UiTest : public ::testing::Test {
         XFlush(display);
         idleFor(2);
     }
+    void key(KeySym symbol) {
+        const KeyCode code = XKeysymToKeycode(display, symbol);
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XFlush(display);
+        idleFor(2);
+    }
     void button(bool down) {
         XTestFakeButtonEvent(display, 1, down ? True : False, CurrentTime);
         XFlush(display);
@@ -234,6 +242,41 @@ TEST_F(Lv2UiTest, ADragSendsOneTouchPairAroundPortWritesOnTheGrid) {
     }
     // 80 pixels up at 10 pixels a step.
     EXPECT_NEAR(recorded.writes.back().value, 8.0f, 1e-4f);
+}
+
+// A click on a switch position is one gesture too, and writes the position's scale point.
+TEST_F(Lv2UiTest, ASwitchClickSendsOneTouchPairAndTheScalePoint) {
+    ASSERT_EQ(differenceAfterIdle(golden()), 0);
+    const std::uint32_t curvePort = kInputPort + 2;  // "EQ Curve": NAB, IEC, AES left to right
+    pointer(245, 250);
+    button(true);
+    button(false);
+    idleFor(3);
+    ASSERT_EQ(recorded.touches.size(), 2u);
+    EXPECT_EQ(recorded.touches[0].port, curvePort);
+    EXPECT_TRUE(recorded.touches[0].grabbed);
+    EXPECT_EQ(recorded.touches[1].port, curvePort);
+    EXPECT_FALSE(recorded.touches[1].grabbed);
+    ASSERT_EQ(recorded.writes.size(), 1u);
+    EXPECT_EQ(recorded.writes[0].port, curvePort);
+    EXPECT_EQ(recorded.writes[0].value, 0.0f);  // NAB
+}
+
+// A gain typed into the field under the "Input" knob reaches the port as that gain, with no gesture:
+// the user held no control.
+TEST_F(Lv2UiTest, ATypedGainIsWrittenWithoutATouch) {
+    ASSERT_EQ(differenceAfterIdle(golden()), 0);
+    pointer(125, 155);  // the "Input" gain field
+    button(true);
+    button(false);
+    key(XK_minus);
+    key(XK_7);
+    key(XK_Return);
+    idleFor(3);
+    ASSERT_FALSE(recorded.writes.empty());
+    EXPECT_EQ(recorded.writes.back().port, kInputPort);
+    EXPECT_EQ(recorded.writes.back().value, -7.0f);
+    EXPECT_TRUE(recorded.touches.empty());
 }
 
 TEST_F(Lv2UiTest, FollowsTheHostsPortChangesWithoutWritingBack) {
