@@ -7,21 +7,19 @@ namespace {
 constexpr double kPeakWindowSeconds = 0.04;
 }  // namespace
 
-void MeterOutputs::setSampleRate(double sampleRate) {
+MeterOutputs::MeterOutputs() {
+    feed.controlsReady.store(1, std::memory_order_relaxed);
+    feed.vuMeter = this;
+    feed.peakLevel = &runPeak;
+}
+
+void MeterOutputs::setVuSampleRate(double sampleRate) {
     filter.design = designVuBallistics(sampleRate);
     filter.clearHistory();
     const double frames = sampleRate * kPeakWindowSeconds;
     windowFrames = frames >= 1.0 && frames < 4.0e9 ? static_cast<std::uint32_t>(frames) : 1u;
     windowPeak = previousWindowPeak = 0.0;
     windowFill = 0;
-    feed.controlsReady.store(1, std::memory_order_relaxed);
-    feed.vuMeter = this;
-    feed.peakLevel = &runPeak;
-}
-
-MeterFeed* MeterOutputs::beginRun() {
-    runPeak.store(0.0, std::memory_order_relaxed);
-    return &feed;
 }
 
 void MeterOutputs::endRun(std::uint32_t frames, float* vuLevel, float* peakLevel) {

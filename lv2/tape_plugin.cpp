@@ -6,24 +6,23 @@ namespace ferrox::lv2 {
 
 TapePlugin::TapePlugin(const EditionPorts& edition, double sampleRate, std::uint32_t hissSeed)
     : edition_(edition), sampleRate_(static_cast<float>(sampleRate)) {
-    processor_.emplace(hissSeed);
     for (int i = 0; i < edition_.controlCount; ++i) {
         const ControlPort& port = edition_.controls[static_cast<std::size_t>(i)];
         values_[static_cast<std::size_t>(i)] = toNormalised(port, port.defaultValue, 0.0f);
         seen_[static_cast<std::size_t>(i)] = port.defaultValue;
     }
-    using Id = ParameterId;
-    role_ = {indexOf(Id::input),      indexOf(Id::output),        indexOf(Id::hissLevel),
-             indexOf(Id::hissOn),     indexOf(Id::vuPath),        indexOf(Id::eqCurve),
-             indexOf(Id::eqRecLo),    indexOf(Id::eqRecHi),       indexOf(Id::eqRepLo),
-             indexOf(Id::eqRepHi),    indexOf(Id::anarchy),       indexOf(Id::hbFreq),
-             indexOf(Id::hbStrength), indexOf(Id::hbAttenuation), indexOf(Id::hbOn)};
-    for (int i = 0; i < edition_.controlCount; ++i) {
-        const ParameterGroup group = edition_.controls[static_cast<std::size_t>(i)].row->group;
-        if (group == ParameterGroup::equaliser) equaliserMask_ |= 1u << i;
-        if (group == ParameterGroup::headBump) headBumpMask_ |= 1u << i;
-    }
-    meters_.setSampleRate(sampleRate);
+    makeMachine(hissSeed);
+}
+
+void TapePlugin::makeMachine(std::uint32_t hissSeed) {
+    machine_.emplace(*edition_.edition, *this, hissSeed);
+    if (edition_.meters) machine_->attachEditor(&meters_);
+    designed_ = false;  // the first run designs both filter groups and the meter
+}
+
+float TapePlugin::parameterValue(ParameterId id) const {
+    const int index = parameterIndex(*edition_.edition, id);
+    return index >= 0 ? values_[static_cast<std::size_t>(index)] : 0.0f;
 }
 
 void TapePlugin::connect(std::uint32_t port, void* data) {
@@ -40,12 +39,7 @@ void TapePlugin::connect(std::uint32_t port, void* data) {
     }
 }
 
-void TapePlugin::activate() {
-    const std::uint32_t hiss = processor_->hissState();
-    processor_.emplace(hiss);
-    designed_ = false;  // the next run designs both filter groups for the fresh processor
-    meters_.setSampleRate(static_cast<double>(sampleRate_));
-}
+void TapePlugin::activate() { makeMachine(machine_->processor().hissState()); }
 
 void TapePlugin::readControls(bool& equaliser, bool& headBump) {
     for (int i = 0; i < edition_.controlCount; ++i) {
@@ -56,67 +50,41 @@ void TapePlugin::readControls(bool& equaliser, bool& headBump) {
         // Bitwise: a port that keeps a not-a-number is read once.
         if (std::memcmp(&x, &seen_[slot], sizeof x) == 0) continue;
         seen_[slot] = x;
-        const float value = toNormalised(edition_.controls[slot], x, values_[slot]);
+        const ControlPort& control = edition_.controls[slot];
+        const float value = toNormalised(control, x, values_[slot]);
         if (value == values_[slot]) continue;
         values_[slot] = value;
-        if ((equaliserMask_ >> i) & 1u) equaliser = true;
-        if ((headBumpMask_ >> i) & 1u) headBump = true;
+        equaliser = equaliser || control.row->group == ParameterGroup::equaliser;
+        headBump = headBump || control.row->group == ParameterGroup::headBump;
     }
 }
 
 void TapePlugin::run(std::uint32_t frames) {
-    bool equaliser = !designed_, headBump = !designed_;
-    designed_ = true;
+    bool equaliser = false, headBump = false;
     readControls(equaliser, headBump);
-    // The values of this run, which only this thread writes.
-    struct RunValues final : SettingsReader {
-        const TapePlugin& plugin;
-        explicit RunValues(const TapePlugin& p) : plugin(p) {}
-        HeadBumpSettings headBump() const override {
-            HeadBumpSettings settings;
-            settings.frequency = plugin.value(plugin.role_.frequency);
-            settings.strength = plugin.value(plugin.role_.strength);
-            settings.attenuation = plugin.value(plugin.role_.attenuation);
-            settings.on = plugin.value(plugin.role_.headBumpOn);
-            return settings;
-        }
-        EqualiserSettings equaliser() const override {
-            EqualiserSettings settings;
-            settings.curve = plugin.value(plugin.role_.curve);
-            settings.recLo = plugin.value(plugin.role_.recLo);
-            settings.recHi = plugin.value(plugin.role_.recHi);
-            settings.repLo = plugin.value(plugin.role_.repLo);
-            settings.repHi = plugin.value(plugin.role_.repHi);
-            settings.anarchy = plugin.value(plugin.role_.anarchy);
-            return settings;
-        }
-        float sampleRate() const override { return plugin.sampleRate_; }
-    };
-    const RunValues values(*this);
-    if (headBump) processor_->updateHeadBump(values);
-    if (equaliser) processor_->updateEqualiser(values);
+    if (!designed_) {
+        designed_ = true;
+        machine_->sampleRateChanged(sampleRate_);  // both groups, then the meter's ballistics
+    } else {
+        // Once per group however many of its ports changed.
+        if (headBump) machine_->updateHeadBump();
+        if (equaliser) machine_->updateEqualiser();
+    }
     if (frames == 0 || audioIn_[0] == nullptr || audioIn_[1] == nullptr || audioOut_[0] == nullptr ||
         audioOut_[1] == nullptr) {
         return;
     }
-
-    BlockSettings block;
-    block.input = value(role_.input);
-    block.output = value(role_.output);
-    block.hissDb = value(role_.hissDb);
-    block.hissOn = value(role_.hissOn);
-    block.vuPath = edition_.meters ? value(role_.vuPath) : 1.0f;
     // The processor reads its inputs before it writes a frame's outputs, so in-place buffers are fine.
     float* inputs[2] = {const_cast<float*>(audioIn_[0]), const_cast<float*>(audioIn_[1])};
     float* outputs[2] = {audioOut_[0], audioOut_[1]};
-    MeterFeed* meter = edition_.meters ? meters_.beginRun() : nullptr;
-    // The processor counts frames in a signed 32-bit integer.
+    if (edition_.meters) meters_.beginRun();
+    // The machine counts frames in a signed 32-bit integer.
     constexpr std::uint32_t kLongestCall = 1u << 30;
     for (std::uint32_t done = 0; done < frames;) {
         const std::uint32_t n = frames - done < kLongestCall ? frames - done : kLongestCall;
         float* in[2] = {inputs[0] + done, inputs[1] + done};
         float* out[2] = {outputs[0] + done, outputs[1] + done};
-        processor_->processReplacing(in, out, static_cast<std::int32_t>(n), block, meter);
+        machine_->processReplacing(in, out, static_cast<std::int32_t>(n));
         done += n;
     }
     if (edition_.meters) meters_.endRun(frames, vuOut_, peakOut_);

@@ -13,7 +13,7 @@
 #include "editor/ferrox_tapedeck_gui.h"
 #include "lv2/lv2_identity.h"
 #include "lv2/tape_plugin.h"
-#include "lv2/ui_effect.h"
+#include "lv2/ui_format_link.h"
 
 namespace {
 
@@ -29,9 +29,9 @@ const void* feature(const LV2_Feature* const* features, const char* uri) {
 class TapeUi {
   public:
     explicit TapeUi(const UiHost& host)
-        : effect(std::make_unique<UiEffect>(withEditorPorts(), host)),
-          editor(std::make_unique<ferrox::FerroxTapedeckGUI>(*effect)) {
-        effect->attach(editor.get());
+        : link(std::make_unique<UiFormatLink>(withEditorPorts(), host)),
+          editor(std::make_unique<ferrox::FerroxTapedeckGUI>(*link)) {
+        link->attach(editor.get());
     }
     ~TapeUi() { editor->close(); }
     TapeUi(const TapeUi&) = delete;
@@ -52,7 +52,7 @@ class TapeUi {
         const std::uint32_t meters =
             kFirstControl + static_cast<std::uint32_t>(withEditorPorts().controlCount);
         if (port >= kFirstControl && port < meters) {
-            effect->hostChanged(static_cast<int>(port - kFirstControl), value);
+            link->hostChanged(static_cast<int>(port - kFirstControl), value);
         } else if (port == meters) {
             showVuLevel(value);
         } else if (port == meters + 1) {
@@ -74,7 +74,7 @@ class TapeUi {
             peak.store(static_cast<double>(level), std::memory_order_relaxed);
     }
 
-    std::unique_ptr<UiEffect> effect;
+    std::unique_ptr<UiFormatLink> link;
     std::unique_ptr<ferrox::FerroxTapedeckGUI> editor;
 };
 

@@ -1,4 +1,4 @@
-#include "lv2/ui_effect.h"
+#include "lv2/ui_format_link.h"
 
 #include <cmath>
 
@@ -12,14 +12,14 @@ constexpr int kVuRef = parameterIndex(kEditionWithEditor, ParameterId::vuRef);
 constexpr int kVuHold = parameterIndex(kEditionWithEditor, ParameterId::vuHold);
 }  // namespace
 
-UiEffect::UiEffect(const EditionPorts& ports, const UiHost& uiHost) : edition(ports), host(uiHost) {
+UiFormatLink::UiFormatLink(const EditionPorts& ports, const UiHost& uiHost) : edition(ports), host(uiHost) {
     for (int i = 0; i < edition.controlCount; ++i) {
         const ControlPort& port = edition.controls[static_cast<std::size_t>(i)];
         values[static_cast<std::size_t>(i)] = toNormalised(port, port.defaultValue, 0.0f);
     }
 }
 
-void UiEffect::store(int index, float value) {
+void UiFormatLink::store(int index, float value) {
     values[static_cast<std::size_t>(index)] = value;
     if (gui == nullptr) return;
     if (index == kVuRef) gui->setVuReference(value);
@@ -27,7 +27,7 @@ void UiEffect::store(int index, float value) {
     gui->setParameter(index, value);
 }
 
-void UiEffect::hostChanged(int control, float portValue) {
+void UiFormatLink::hostChanged(int control, float portValue) {
     if (!inRange(control)) return;
     const ControlPort& port = edition.controls[static_cast<std::size_t>(control)];
     const float current = values[static_cast<std::size_t>(control)];
@@ -36,9 +36,9 @@ void UiEffect::hostChanged(int control, float portValue) {
     store(control, toNormalised(port, portValue, current));
 }
 
-int UiEffect::indexOf(ParameterId id) { return parameterIndex(kEditionWithEditor, id); }
+int UiFormatLink::indexOf(ParameterId id) { return parameterIndex(kEditionWithEditor, id); }
 
-void UiEffect::setValue(int index, float value) {
+void UiFormatLink::setValue(int index, float value) {
     if (!inRange(index) || std::isnan(value)) return;
     const float limited = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
     store(index, limited);
@@ -49,12 +49,12 @@ void UiEffect::setValue(int index, float value) {
     }
 }
 
-float UiEffect::parameterValue(ParameterId id) const {
+float UiFormatLink::parameterValue(ParameterId id) const {
     const int index = indexOf(id);
     return inRange(index) ? values[static_cast<std::size_t>(index)] : 0.0f;
 }
 
-void UiEffect::touch(int index, bool grabbed) {
+void UiFormatLink::touch(int index, bool grabbed) {
     if (!inRange(index) || host.touch == nullptr) return;
     host.touch->touch(host.touch->handle, kFirstControl + static_cast<std::uint32_t>(index), grabbed);
 }

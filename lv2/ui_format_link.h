@@ -22,9 +22,9 @@ struct UiHost {
     const LV2UI_Touch* touch = nullptr;  // null when the host offers no ui:touch
 };
 
-class UiEffect final : public FormatLink {
+class UiFormatLink final : public FormatLink {
   public:
-    UiEffect(const EditionPorts& edition, const UiHost& host);
+    UiFormatLink(const EditionPorts& edition, const UiHost& host);
 
     // The editor that shows these values.
     void attach(FerroxTapedeckGUI* shown) { gui = shown; }
