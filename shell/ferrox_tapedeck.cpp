@@ -2,6 +2,7 @@
 
 #include "dsp/hiss_seed.h"
 #include "platform/os/tick_count.h"
+#include "platform/vst/aeffeditor.h"
 #include "platform/vst/vst_text.h"
 
 namespace {
@@ -34,7 +35,11 @@ FerroxTapedeck::FerroxTapedeck(audioMasterCallback master, const ferrox::VstEdit
     if (edition.attachEditor != nullptr) edition.attachEditor(*this);
 }
 
-FerroxTapedeck::~FerroxTapedeck() = default;
+FerroxTapedeck::~FerroxTapedeck() {
+    // An editor left open is closed while the whole effect exists: it ends its open edits through the
+    // effect's link, which the base's deletion of the editor would find gone.
+    if (AEffEditor* shown = getEditor(); shown != nullptr && shown->isOpen()) shown->close();
+}
 
 void FerroxTapedeck::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
     machine_.setMonoMetering(isMonoMetering());

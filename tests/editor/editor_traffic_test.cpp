@@ -32,7 +32,9 @@ class EditorTrafficTest : public ::testing::Test {
         frame->redraw();
         takeHostCalls();
     }
-    void TearDown() override { gui.close(); }
+    void TearDown() override {
+        if (deck.effect) gui.close();
+    }
 
     editortest::FixedTicks ticks;
     editortest::Deck deck;
@@ -48,6 +50,22 @@ TEST_F(EditorTrafficTest, KnobDragIsOneEditWithAnAutomationPerChange) {
     EXPECT_EQ(describe(takeHostCalls()), begin(3) + automate(3, 0.625f) + automate(3, 0.75f) + end(3));
     EXPECT_FLOAT_EQ(deck.effect->getParameter(3), 0.75f);
     EXPECT_FLOAT_EQ(gui.controlForParameter(3)->getValue(), 0.75f);
+}
+
+// A host that closes the editor, or deletes the effect, in the middle of a drag hears the edit end once:
+// at the close, not again at the late release.
+TEST_F(EditorTrafficTest, ADragCutShortByCloseOrDeletionEndsOnce) {
+    editortest::press(frame, 60, 250);
+    editortest::moveTo(frame, 110, 250);
+    gui.close();
+    EXPECT_EQ(describe(takeHostCalls()), begin(3) + automate(3, 0.625f) + end(3));
+    gui.endEdit(3);  // the release the closed window never delivered
+    EXPECT_EQ(describe(takeHostCalls()), "");
+
+    ASSERT_TRUE(gui.open(nullptr));
+    editortest::press(gui.getFrame(), 60, 250);
+    deck.effect.reset();  // the effect and its editor go while the knob is held
+    EXPECT_EQ(describe(takeHostCalls()), begin(3) + end(3));
 }
 
 // A change too small to move a pixel still reaches the host, so the knob and the parameter agree and
