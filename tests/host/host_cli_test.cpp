@@ -510,6 +510,12 @@ TEST_F(HostCli, CommandLineMistakesAndAnEditorlessPluginAreReported) {
         {{"info"}, 2, "expected PLUGIN (1 argument), got 0"},
         {{"info", kGain, "extra"}, 2, "expected PLUGIN (1 argument), got 2"},
         {{"editor", kGain}, 1, "has no editor"},
+        // Checked before the plug-in is even loaded, so before any window would open.
+        {{"editor", kGain, "--screenshot", "shot.bmp"},
+         1,
+         "cannot write shot.bmp: a screenshot is PNG (.png) or JPEG (.jpg, .jpeg)"},
+        {{"editor", kGain, "--screenshot", "shot"}, 1, "cannot write shot: a screenshot is PNG"},
+        {{"editor", kGain, "--screenshot", "/no/such/folder/shot.png"}, 1, "no folder /no/such/folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
