@@ -5,14 +5,11 @@
 // closes by itself after that time (else when the user closes it); --screenshot saves the window's
 // pixels as PNG or JPEG (by its extension) at the end (after 2 seconds unless --seconds says otherwise). A
 // parameter named "VU Hold" is switched on unless --set names it, so a hold needle shows too.
-#include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,15 +18,11 @@
 #include "host/commands.h"
 #include "host/editor_window.h"
 #include "host/host_error.h"
+#include "host/image_file.h"
 #include "host/numbers.h"
 #include "host/parameter_settings.h"
 #include "host/plugin.h"
 #include "host/process_buffers.h"
-
-// The PNG and JPEG writer of libstb-dev, header-only (the Windows builds see a copy of just this header).
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
 
 namespace ferrox {
 
@@ -121,33 +114,6 @@ void editorSize(Plugin& plugin, int& width, int& height) {
                         std::to_string(height));
 }
 
-enum class ImageFormat { png, jpeg };
-
-// The screenshot's format by its extension, and a folder to write it in, checked before the window opens.
-ImageFormat screenshotFormat(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    if (ext != ".png" && ext != ".jpg" && ext != ".jpeg") {
-        throw HostError("cannot write " + path + ": a screenshot is PNG (.png) or JPEG (.jpg, .jpeg)");
-    }
-    std::error_code ec;
-    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
-        throw HostError("cannot write " + path + ": no folder " + folder.string());
-    }
-    return ext == ".png" ? ImageFormat::png : ImageFormat::jpeg;
-}
-
-void saveImage(const std::string& path, ImageFormat format, int width, int height,
-               const std::vector<unsigned char>& rgb) {
-    constexpr int kJpegQuality = 95;
-    const int written = format == ImageFormat::png
-                            ? stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)
-                            : stbi_write_jpg(path.c_str(), width, height, 3, rgb.data(), kJpegQuality);
-    if (written == 0) throw HostError("cannot write " + path);
-}
-
 // Opens the editor in the window for the run, and closes it on every way out.
 class OpenEditor {
   public:
@@ -164,7 +130,7 @@ class OpenEditor {
 };
 
 int showEditor(const EditorOptions& o) {
-    if (!o.screenshot.empty()) screenshotFormat(o.screenshot);
+    if (!o.screenshot.empty()) imageFormat(o.screenshot);
     Plugin plugin(o.plugin);
     checkCanProcess(plugin, false);
     int width = 0, height = 0;
@@ -198,7 +164,7 @@ int showEditor(const EditorOptions& o) {
     }
     plugin.dispatch(effMainsChanged, 0, 0);
     if (!o.screenshot.empty()) {
-        saveImage(o.screenshot, screenshotFormat(o.screenshot), width, height, shot);
+        writeImage(o.screenshot, imageFormat(o.screenshot), width, height, shot);
         std::printf("screenshot %s (%d x %d)\n", o.screenshot.c_str(), width, height);
     }
     return 0;
