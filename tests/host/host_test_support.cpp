@@ -101,9 +101,11 @@ bool unprivilegedUser(User& user, std::string& why) {
         return false;
     }
     user = {static_cast<unsigned>(nobody->pw_uid), static_cast<unsigned>(nobody->pw_gid), "nobody"};
-    // The host binary and the fake plug-ins must be reachable for that user.
-    if (access(FERROX_HOST_EXE, X_OK) != 0) {
-        why = "nobody cannot run " + std::string(FERROX_HOST_EXE);
+    // The build tree (host binary, fake plug-ins) must be reachable for that user: try it as that user.
+    const RunResult probe = runHostAs(user, {"--help"});
+    if (probe.exitCode != 0) {
+        why = "nobody cannot run " + std::string(FERROX_HOST_EXE) + " (exit " +
+              std::to_string(probe.exitCode) + ")";
         return false;
     }
     return true;
