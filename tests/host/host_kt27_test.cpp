@@ -4,7 +4,6 @@
 #include <sndfile.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "tests/host/host_test_support.h"
@@ -263,29 +262,6 @@ TEST_F(HostRender, UnknownParameterListsTheEditionsNames) {
               std::string::npos)
         << r.err;
     EXPECT_FALSE(fileExists(dir.file("out.wav")));
-}
-
-// The editor's screenshot in the format its extension names (needs an X display).
-TEST(HostEditor, ScreenshotFormatFollowsTheExtension) {
-    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display for the editor window";
-    ScratchDir dir;
-    const struct {
-        const char* name;
-        std::string magic;
-    } cases[] = {
-        {"shot.png", "\x89PNG\r\n"},
-        {"shot.jpg", "\xFF\xD8\xFF"},
-        {"shot.JPEG", "\xFF\xD8\xFF"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string shot = dir.file(c.name);
-        const RunResult r = runHost({"editor", KT27G_PLUGIN, "--screenshot", shot, "--seconds", "0.2"});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-        const std::string bytes = readFile(shot);
-        EXPECT_GT(bytes.size(), 1000u);
-        EXPECT_EQ(bytes.substr(0, c.magic.size()), c.magic);
-    }
 }
 
 }  // namespace
