@@ -7,7 +7,8 @@
 
 namespace ferrox {
 
-AudioReader::AudioReader(const std::string& path) : path_(path) {
+AudioReader::AudioReader(const std::string& path, bool stopAtDamage)
+    : path_(path), stopAtDamage_(stopAtDamage) {
     file_ = sf_open(path.c_str(), SFM_READ, &info_);
     if (file_ == nullptr) throw HostError("cannot read " + path + ": " + sf_strerror(nullptr));
 }
@@ -20,22 +21,22 @@ std::uint64_t AudioReader::frames() const {
     return info_.frames > 0 && info_.frames != SF_COUNT_MAX ? static_cast<std::uint64_t>(info_.frames) : 0;
 }
 
-void AudioReader::check() {
-    if (sf_error(file_) != SF_ERR_NO_ERROR) {
-        throw HostError("cannot read " + path_ + ": " + sf_strerror(file_));
+std::int64_t AudioReader::checked(sf_count_t got) {
+    if (sf_error(file_) == SF_ERR_NO_ERROR) return got;
+    if (!stopAtDamage_) {
+        throw HostError("cannot read " + path_ + ": " + sf_strerror(file_) +
+                        " (--accept-truncated renders what it holds)");
     }
+    damaged_ = true;
+    return got;
 }
 
 std::int64_t AudioReader::read(float* interleaved, std::int64_t frames) {
-    const sf_count_t got = sf_readf_float(file_, interleaved, frames);
-    check();
-    return got;
+    return damaged_ ? 0 : checked(sf_readf_float(file_, interleaved, frames));
 }
 
 std::int64_t AudioReader::read(double* interleaved, std::int64_t frames) {
-    const sf_count_t got = sf_readf_double(file_, interleaved, frames);
-    check();
-    return got;
+    return damaged_ ? 0 : checked(sf_readf_double(file_, interleaved, frames));
 }
 
 AudioWriter::AudioWriter(int descriptor, const std::string& shownName, int format, int channels,

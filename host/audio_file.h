@@ -11,8 +11,9 @@ namespace ferrox {
 
 class AudioReader {
   public:
-    // Throws HostError if the file cannot be opened as audio.
-    explicit AudioReader(const std::string& path);
+    // Throws HostError if the file cannot be opened as audio. With `stopAtDamage` a read error (a
+    // decoder that loses sync in a cut file) ends the stream where it happened instead of failing.
+    explicit AudioReader(const std::string& path, bool stopAtDamage = false);
     ~AudioReader();
     AudioReader(const AudioReader&) = delete;
     AudioReader& operator=(const AudioReader&) = delete;
@@ -24,13 +25,15 @@ class AudioReader {
     std::uint64_t frames() const;
 
     // Reads up to `frames` interleaved frames; answers how many were read (0 at the end).
-    // Throws HostError on a read error.
+    // Throws HostError on a read error, unless told to stop there.
     std::int64_t read(float* interleaved, std::int64_t frames);
     std::int64_t read(double* interleaved, std::int64_t frames);
 
   private:
-    void check();
+    std::int64_t checked(sf_count_t got);
     std::string path_;
+    bool stopAtDamage_;
+    bool damaged_ = false;
     SF_INFO info_{};
     SNDFILE* file_ = nullptr;
 };

@@ -54,6 +54,7 @@ struct RenderOptions {
 struct Job {
     std::string inputPath, outputPath;
     std::unique_ptr<AudioReader> reader;
+    std::string damage;  // what --accept-truncated let through
     int format = 0;
     std::unique_ptr<OutputFile> output;
     std::unique_ptr<AudioWriter> writer;
@@ -98,19 +99,18 @@ RenderOptions parse(int argc, char** argv) {
     return o;
 }
 
-std::unique_ptr<AudioReader> openInput(const std::string& path, bool acceptTruncated) {
-    auto reader = std::make_unique<AudioReader>(path);
+// `problem` receives what is wrong with a damaged file that --accept-truncated lets through.
+std::unique_ptr<AudioReader> openInput(const std::string& path, bool acceptTruncated, std::string& problem) {
+    auto reader = std::make_unique<AudioReader>(path, acceptTruncated);
     if (reader->channels() < 1 || reader->channels() > 2) {
         throw HostError(path + " has " + std::to_string(reader->channels()) +
                         " channels; only mono and stereo files can be rendered");
     }
     if (reader->sampleRate() <= 0) throw HostError(path + " has no valid sample rate");
-    if (!acceptTruncated) {
-        const std::string problem = containerProblem(path);
-        if (!problem.empty()) {
-            throw HostError(path + " is damaged or cut short: " + problem +
-                            " (--accept-truncated renders what it holds)");
-        }
+    problem = containerProblem(path);
+    if (!problem.empty() && !acceptTruncated) {
+        throw HostError(path + " is damaged or cut short: " + problem +
+                        " (--accept-truncated renders what it holds)");
     }
     return reader;
 }
@@ -127,7 +127,7 @@ std::vector<Job> prepareJobs(const RenderOptions& o) {
         if (!outputs.insert(fs::weakly_canonical(job.outputPath).string()).second) {
             throw HostError("two inputs would be written to " + job.outputPath);
         }
-        job.reader = openInput(input, o.acceptTruncated);
+        job.reader = openInput(input, o.acceptTruncated, job.damage);
         job.format = outputFormat(job.reader->format(), job.outputPath, job.reader->channels(),
                                   job.reader->sampleRate());
         jobs.push_back(std::move(job));
@@ -179,6 +179,12 @@ void printSummary(const Job& job, const RenderOptions& o, const StreamResult& re
                 static_cast<unsigned long long>(result.framesWritten), reader.channels(),
                 reader.channels() == 1 ? "" : "s", processing.c_str(), o.block,
                 o.doublePrecision ? "64-bit" : "32-bit");
+    if (!job.damage.empty()) std::printf("damaged   %s: %s\n", job.inputPath.c_str(), job.damage.c_str());
+    if (reader.frames() > result.framesRead) {
+        std::printf("damaged   %s: only %llu of the %llu frames its header announces could be read\n",
+                    job.inputPath.c_str(), static_cast<unsigned long long>(result.framesRead),
+                    static_cast<unsigned long long>(reader.frames()));
+    }
     if (result.framesWritten > result.framesRead) {
         std::printf("tail      %llu frames of silence after the input's %llu\n",
                     static_cast<unsigned long long>(result.framesWritten - result.framesRead),

@@ -331,6 +331,9 @@ TEST_F(HostCli, TruncatedOrInconsistentInputIsRefused) {
     const std::string aiffPath = dir.file("whole.aiff");
     writeAudio(aiffPath, makeSignal(2, 44100, 3000, SF_FORMAT_AIFF | SF_FORMAT_PCM_16));
     const std::string aiff = readFile(aiffPath);
+    const std::string flacPath = dir.file("whole.flac");
+    writeAudio(flacPath, makeSignal(2, 44100, 30000, SF_FORMAT_FLAC | SF_FORMAT_PCM_16));
+    const std::string flac = readFile(flacPath);
     auto withDataSize = [&](std::uint32_t size, std::size_t keep) {
         std::string bytes = wav.substr(0, keep);
         for (int i = 0; i < 4; ++i)
@@ -340,17 +343,22 @@ TEST_F(HostCli, TruncatedOrInconsistentInputIsRefused) {
     const struct {
         const char* name;
         std::string bytes;
-        const char* message;
-        long long framesHeld;
+        const char* message;   // after the file's name
+        long long framesHeld;  // -1: some, fewer than the whole (as far as the decoder gets)
     } cases[] = {
         {"cut.wav", wav.substr(0, 10000),
-         "its data chunk announces 12000 bytes of audio but the file holds 9956 of them", 2489},
+         " is damaged or cut short: its data chunk announces 12000 bytes of audio but the file holds 9956 of "
+         "them",
+         2489},
         {"claims.wav", withDataSize(1000000, data + 200),
-         "its data chunk announces 1000000 bytes of audio but the file holds 200 of them", 50},
+         " is damaged or cut short: its data chunk announces 1000000 bytes of audio but the file holds 200 "
+         "of them",
+         50},
         {"odd.wav", withDataSize(202, data + 202),
-         "its data chunk of 202 bytes is not a whole number of 4-byte frames", 50},
-        {"cut.aiff", aiff.substr(0, aiff.size() - 1000), "its SSND chunk announces 12000 bytes of audio",
-         2750},
+         " is damaged or cut short: its data chunk of 202 bytes is not a whole number of 4-byte frames", 50},
+        {"cut.aiff", aiff.substr(0, aiff.size() - 1000),
+         " is damaged or cut short: its SSND chunk announces 12000 bytes of audio", 2750},
+        {"cut.flac", flac.substr(0, flac.size() / 2), ": ", -1},  // the decoder's own words
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,16 +368,23 @@ TEST_F(HostCli, TruncatedOrInconsistentInputIsRefused) {
         RunResult r = runHost({"render", kGain, path, out});
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.errLines(), 1) << r.err;
-        EXPECT_NE(r.err.find(path + " is damaged or cut short: " + c.message), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("--accept-truncated"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(path + c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("(--accept-truncated renders what it holds)"), std::string::npos) << r.err;
         EXPECT_FALSE(fileExists(out));
         r = runHost({"render", kGain, path, out, "--accept-truncated"});
         ASSERT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(readAudio(out).frames(), c.framesHeld);
+        EXPECT_EQ(linesStartingWith(r.out, "damaged   " + path + ": ").size(), 1u) << r.out;
+        if (c.framesHeld >= 0) {
+            EXPECT_EQ(readAudio(out).frames(), c.framesHeld);
+        } else {
+            EXPECT_GT(readAudio(out).frames(), 0);
+            EXPECT_LT(readAudio(out).frames(), 30000);
+        }
         std::remove(out.c_str());
     }
     EXPECT_EQ(runHost({"render", kGain, whole, dir.file("out.wav")}).exitCode, 0);
     EXPECT_EQ(runHost({"render", kGain, aiffPath, dir.file("out.wav")}).exitCode, 0);
+    EXPECT_EQ(runHost({"render", kGain, flacPath, dir.file("out.wav")}).exitCode, 0);
 }
 
 TEST_F(HostCli, NonFiniteInputSamplesAreCountedApart) {
