@@ -32,6 +32,10 @@ class TapePlugin final : public FormatLink {
     std::uint32_t peakPort() const { return vuPort() + 1; }
     std::uint32_t portCount() const { return vuPort() + (edition_.meters ? 2u : 0u); }
 
+    // How often run redesigned each filter group, for inspection.
+    std::uint32_t equaliserDesigns() const { return equaliserDesigns_; }
+    std::uint32_t headBumpDesigns() const { return headBumpDesigns_; }
+
     // FormatLink: the values of the current run. A plug-in without its UI makes no edits.
     float parameterValue(ParameterId id) const override;
     void beginEdit(ParameterId) override {}
@@ -58,6 +62,7 @@ class TapePlugin final : public FormatLink {
     std::array<float, kParameterIdCount> values_{};  // normalised, as the VST edition stores them
     std::array<float, kParameterIdCount> seen_{};    // the port values the last run read
     bool designed_ = false;
+    std::uint32_t equaliserDesigns_ = 0, headBumpDesigns_ = 0;
 };
 
 }  // namespace ferrox::lv2
