@@ -10,7 +10,7 @@ FERROX_BUILD_PACKAGES=(
 FERROX_TEST_PACKAGES=(
   xvfb xauth x11-apps imagemagick sox clang-format
   clang libclang-rt-14-dev clang-19 libclang-rt-19-dev ardour
-  lilv-utils jalv jackd2 xdotool
+  lilv-utils jalv jackd2 xdotool openbox
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64
   wine wine64 wine32:i386
   python3 python3-cairo python3-mpmath python3-numpy python3-matplotlib fonts-liberation2
