@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/os/resource_lookup.h"
+#include "tests/editor/busy_host.h"
 #include "tests/editor/editor_test_support.h"
 
 using namespace VSTGUI;
@@ -39,71 +40,6 @@ class StandInSkin {
     std::vector<ferrox::os::EmbeddedResource> table;
 };
 
-// The audio and automation threads around the test's own (user-interface) thread.
-class BusyHost {
-  public:
-    explicit BusyHost(FerroxTapedeck& deckEffect) : effect(deckEffect) {
-        audio = std::thread([this] { runAudio(); });
-        automation = std::thread([this] { runAutomation(); });
-    }
-    ~BusyHost() { stopAndJoin(); }
-
-    void stopAndJoin() {
-        stop.store(true);
-        if (audio.joinable()) audio.join();
-        if (automation.joinable()) automation.join();
-    }
-    long blocks() const { return blockCount.load(); }
-    long rounds() const { return roundCount.load(); }
-
-  private:
-    void runAudio() {
-        constexpr int kFrames = 64;
-        std::vector<float> left(kFrames), right(kFrames);
-        std::vector<double> left64(kFrames), right64(kFrames);
-        for (long n = 0; !stop.load(); ++n) {
-            for (int i = 0; i < kFrames; ++i) {
-                // A tone with bursts above full scale, so the LED's peak is raised too.
-                const double x =
-                    std::sin(0.05 * static_cast<double>(n * kFrames + i)) * ((n % 8 == 0) ? 1.5 : 0.5);
-                left[i] = static_cast<float>(x);
-                right[i] = static_cast<float>(-x);
-                left64[i] = x;
-                right64[i] = -x;
-            }
-            if (n % 2 == 0) {
-                float* channels[] = {left.data(), right.data()};
-                effect.processReplacing(channels, channels, kFrames);
-            } else {
-                double* channels[] = {left64.data(), right64.data()};
-                effect.processDoubleReplacing(channels, channels, kFrames);
-            }
-            blockCount.store(n + 1);
-        }
-    }
-    void runAutomation() {
-        const float values[] = {0.f, 0.3f, 0.51f, 1.f, 0.75f, 0.25f, 0.5f};
-        for (long round = 0; !stop.load(); ++round) {
-            for (VstInt32 index = 0; index < 17; ++index)
-                effect.setParameter(index, values[(round + index) % 7]);
-            if (round % 16 == 0) effect.setSampleRate(round % 32 == 0 ? 48000.f : 44100.f);
-            if (round % 24 == 0) {
-                VstSpeakerArrangement in{}, out{};
-                in.numChannels = out.numChannels = round % 48 == 0 ? 1 : 2;
-                effect.setSpeakerArrangement(&in, &out);
-            }
-            roundCount.store(round + 1);
-        }
-    }
-
-    FerroxTapedeck& effect;
-    std::atomic<bool> stop{false};
-    std::atomic<long> blockCount{0};
-    std::atomic<long> roundCount{0};
-    std::thread audio;
-    std::thread automation;
-};
-
 TEST(EditorThreads, OpenAndCloseAThousandTimesWhileAudioRunsAndEveryParameterIsAutomated) {
     StandInSkin skin;
     ASSERT_TRUE(skin.registered);
@@ -111,7 +47,7 @@ TEST(EditorThreads, OpenAndCloseAThousandTimesWhileAudioRunsAndEveryParameterIsA
     ferrox::FerroxTapedeckGUI& gui = *deck.gui;
     const int bitmapsBefore = CBitmap::liveCount();
     {
-        BusyHost host(*deck.effect);
+        editortest::BusyHost host(*deck.effect);
         for (int i = 0; i < 1000; ++i) {
             ASSERT_TRUE(gui.open(nullptr));
             if (i % 10 == 0) {
@@ -143,7 +79,7 @@ TEST(EditorThreads, OpenAndCloseAThousandTimesAtRandomIntervals) {
         return std::chrono::milliseconds((seed >> 16) % 51u);
     };
     {
-        BusyHost host(*deck.effect);
+        editortest::BusyHost host(*deck.effect);
         for (int i = 0; i < 1000; ++i) {
             ASSERT_TRUE(gui.open(nullptr));
             gui.idle();
@@ -164,7 +100,7 @@ TEST(EditorThreads, DrawsWhileTheMetersAreFedAndEveryParameterIsAutomated) {
     editortest::Deck deck;
     ferrox::FerroxTapedeckGUI& gui = *deck.gui;
     ASSERT_TRUE(gui.open(nullptr));
-    BusyHost host(*deck.effect);
+    editortest::BusyHost host(*deck.effect);
     // At least 40 idles, and on until both threads have done some work: on a loaded machine they may not
     // have been scheduled at all during the first 40.
     for (int i = 0; i < 40 || host.blocks() < 20 || host.rounds() < 20; ++i) {
