@@ -76,7 +76,8 @@ VstIntPtr VSTCALLBACK ActingHost::callback(AEffect*, VstInt32 opcode, VstInt32 i
         case audioMasterAutomate:
             ++host->automations;
             if (index < 0 || index > 16 || !(opt >= 0.0f && opt <= 1.0f))
-                host->faults.push_back("automation of " + std::to_string(index) + " to " + std::to_string(opt));
+                host->faults.push_back("automation of " + std::to_string(index) + " to " +
+                                       std::to_string(opt));
             break;
         case audioMasterIdle:
             break;

@@ -6,8 +6,9 @@
 // every edit that began ended exactly once, every parameter stays within 0..1, and at the end, with
 // every parameter back at its default, the panel equals the golden image.
 //
-// FERROX_UI_FUZZ_STEPS (default 3000) and FERROX_UI_FUZZ_SEED (default: the seeds 1, 2 and 3) set a
-// longer run or one seed; a failure names its seed.
+// FERROX_UI_FUZZ_STEPS and FERROX_UI_FUZZ_SEED (default: the seeds 1, 2 and 3) set a longer run or one
+// seed; a failure names its seed. The default steps per seed are fewer under the sanitizers, where each
+// redraw of the panel costs many times more.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -27,6 +28,14 @@ using namespace VSTGUI;
 namespace {
 
 const std::string kGoldenPath = std::string(FERROX_EDITOR_GOLDEN_DIR) + "/panel_default.png";
+
+#if defined(__SANITIZE_THREAD__)
+constexpr long kDefaultSteps = 150;
+#elif defined(__SANITIZE_ADDRESS__)
+constexpr long kDefaultSteps = 1500;
+#else
+constexpr long kDefaultSteps = 3000;
+#endif
 
 long environmentNumber(const char* name, long otherwise) {
     const char* text = std::getenv(name);
@@ -98,7 +107,8 @@ class UiFuzz {
             host.editor()->open(nullptr);  // a second open without close
         } else if (what < 95) {
             // Out of range too: the store limits what it keeps.
-            host.effect()->setParameter(static_cast<VstInt32>(pick(-1, 17)), static_cast<float>(pick(-50, 150)) / 100.f);
+            host.effect()->setParameter(static_cast<VstInt32>(pick(-1, 17)),
+                                        static_cast<float>(pick(-50, 150)) / 100.f);
         } else if (what < 97 || !insideCallback) {
             host.effect()->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
         } else {
@@ -178,9 +188,11 @@ class UiFuzz {
                 frame->onKeyDown(key);
             } else {
                 // The host's own key request: a character or a VST virtual key.
-                VstKeyCode vst{key.character, static_cast<unsigned char>(pick(0, 22)), static_cast<unsigned char>(pick(0, 15))};
+                VstKeyCode vst{key.character, static_cast<unsigned char>(pick(0, 22)),
+                               static_cast<unsigned char>(pick(0, 15))};
                 if (chance(50)) vst.virt = 0;
-                host.effect()->dispatcher(effEditKeyDown, vst.character, vst.virt, nullptr, static_cast<float>(vst.modifier));
+                host.effect()->dispatcher(effEditKeyDown, vst.character, vst.virt, nullptr,
+                                          static_cast<float>(vst.modifier));
             }
         } else {
             // A typed number, as a user types into a gain field.
@@ -211,7 +223,7 @@ TEST(EditorUiFuzz, SeededUserAndHostActionsLeaveEveryEditClosedAndThePanelAtRest
     editortest::FixedTicks fixed;
     editortest::Image golden;
     ASSERT_TRUE(editortest::readPng(kGoldenPath, golden)) << kGoldenPath;
-    const long steps = environmentNumber("FERROX_UI_FUZZ_STEPS", 3000);
+    const long steps = environmentNumber("FERROX_UI_FUZZ_STEPS", kDefaultSteps);
     const long onlySeed = environmentNumber("FERROX_UI_FUZZ_SEED", 0);
     std::vector<std::uint32_t> seeds = {1, 2, 3};
     if (onlySeed > 0) seeds = {static_cast<std::uint32_t>(onlySeed)};
@@ -220,11 +232,15 @@ TEST(EditorUiFuzz, SeededUserAndHostActionsLeaveEveryEditClosedAndThePanelAtRest
         fuzz.run(steps);
         const std::vector<std::uint32_t> panel = fuzz.panelAfterReset();
         int differ = 0;
-        for (std::size_t i = 0; i < golden.rgb.size() && i < panel.size(); ++i) differ += golden.rgb[i] != panel[i];
+        for (std::size_t i = 0; i < golden.rgb.size() && i < panel.size(); ++i)
+            differ += golden.rgb[i] != panel[i];
         EXPECT_EQ(differ, 0) << "seed " << seed << ": the panel after a reset differs from " << kGoldenPath;
         fuzz.host.closeEditor();
-        std::printf("seed %u: %ld steps, %ld edits, %ld automations, %ld host actions inside callbacks, %ld effects deleted\n",
-                    seed, steps, fuzz.host.begins, fuzz.host.automations, fuzz.actionsInCallbacks, fuzz.effectsDeleted);
+        std::printf(
+            "seed %u: %ld steps, %ld edits, %ld automations, %ld host actions inside callbacks, %ld effects "
+            "deleted\n",
+            seed, steps, fuzz.host.begins, fuzz.host.automations, fuzz.actionsInCallbacks,
+            fuzz.effectsDeleted);
         EXPECT_EQ(fuzz.host.openEdits(), 0) << "seed " << seed;
         EXPECT_EQ(fuzz.host.begins, fuzz.host.ends) << "seed " << seed;
         EXPECT_GT(fuzz.host.begins, 0) << "seed " << seed << ": no edit at all";

@@ -6,6 +6,7 @@
 // Prints "PASS name" or "FAIL name: why" per check; the exit code is the number of failures.
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -171,9 +172,31 @@ bool oneEditorWindow(HWND host, HWND& editor, std::string& why) {
            IsWindowVisible(editor) && GetParent(editor) == host;
 }
 
+// The key presses that reached the host's window: its own shortcuts (space for the transport).
+std::vector<WPARAM> hostKeys;
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYDOWN) hostKeys.push_back(wParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A key pressed and released on the keyboard, as the system delivers it to the window with the focus
+// (the host's loop then translates it into its character).
+void tapKey(AEffect* effect, WORD key) {
+    INPUT inputs[2] = {};
+    inputs[0].type = inputs[1].type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = inputs[1].ki.wVk = key;
+    inputs[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, inputs, sizeof(INPUT));
+    idleFor(effect, 50);
+}
+
+long spacesAtHost() {
+    return static_cast<long>(std::count(hostKeys.begin(), hostKeys.end(), WPARAM{VK_SPACE}));
+}
+
 HWND createHostWindow() {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpfnWndProc = hostProcedure;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = "FerroxEditorHost";
@@ -388,6 +411,35 @@ int main(int argc, char** argv) {
           !cycleFault.empty() ? cycleFault
                               : why + ", then " + std::to_string(differingPixels(afterCycles, dragged)) +
                                     " pixels differ from the panel before");
+
+    // As a user meets it: the focus starts on the host's window; one click on the Input gain field, 6,
+    // Return give 6 dB; one click on the Input knob, then Up, step it; space reaches the host before any
+    // click and after one.
+    SetForegroundWindow(host);
+    SetFocus(host);
+    idleFor(effect, 50);
+    hostKeys.clear();
+    tapKey(effect, VK_SPACE);
+    check("keys-reach-the-host-before-a-click", spacesAtHost() == 1,
+          std::to_string(spacesAtHost()) + " spaces reached the host window");
+    SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(125, 155));
+    SendMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(125, 155));
+    const bool fieldHasKeys = GetFocus() == editor;
+    tapKey(effect, '6');
+    tapKey(effect, VK_RETURN);
+    const float typed = effect->getParameter(effect, 0);
+    check("one-click-on-the-gain-field-then-6-gives-6-dB", fieldHasKeys && typed == 0.625f,
+          std::string(fieldHasKeys ? "" : "the editor did not take the focus; ") + "Input " +
+              std::to_string(typed));
+    SendMessageA(editor, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(70, 107));
+    SendMessageA(editor, WM_LBUTTONUP, 0, MAKELPARAM(70, 107));
+    tapKey(effect, VK_UP);
+    const float stepped = effect->getParameter(effect, 0);
+    check("one-click-on-a-knob-then-up-steps-it", stepped == 0.75f, "Input " + std::to_string(stepped));
+    tapKey(effect, VK_SPACE);
+    check("keys-reach-the-host-after-a-click",
+          spacesAtHost() == 2 && effect->getParameter(effect, 0) == stepped,
+          std::to_string(spacesAtHost()) + " spaces reached the host window");
 
     // The host closes the effect while the editor is open: the editor's window must go with it, since
     // a window left behind would run code of a library that is about to be unloaded.

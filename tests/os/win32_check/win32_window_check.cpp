@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/lib/check_lines.h"
 #include "tests/os/test_panel.h"
@@ -67,6 +68,14 @@ int screenDifferences(Panel& panel) {
 
 LPARAM at(int x, int y) { return MAKELPARAM(x, y); }
 
+// Key messages that reached the host's window.
+std::vector<UINT> hostKeyMessages;
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if ((message == WM_KEYDOWN || message == WM_KEYUP) && wParam == VK_SPACE)
+        hostKeyMessages.push_back(message);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
 void keyDown(HWND window, WPARAM key) { SendMessageA(window, WM_KEYDOWN, key, 0); }
 
 // Runs keys() with `modifier` (VK_SHIFT, VK_CONTROL) down in the thread's key state, which the
@@ -85,7 +94,7 @@ void holding(int modifier, const std::function<void()>& keys) {
 
 int main() {
     WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpfnWndProc = hostProcedure;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "FerroxCheckHost";
     RegisterClassA(&wc);
@@ -212,6 +221,22 @@ int main() {
               opened && panel.text->getTextString() == e.stored,
               std::string(opened ? "" : "did not open, ") + "text '" + panel.text->getTextString() + "'");
     }
+
+    // Keys no view uses go on to the host's window, press and release alike; the knob's Up is its own.
+    SendMessageA(child, WM_LBUTTONDOWN, MK_LBUTTON, at(40, 40));
+    SendMessageA(child, WM_LBUTTONUP, 0, at(40, 40));
+    const bool knobHasKeys = GetFocus() == child;
+    const float beforeKeys = panel.knob->getValue();
+    SendMessageA(child, WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageA(child, WM_KEYUP, VK_SPACE, 0);
+    SendMessageA(child, WM_KEYDOWN, VK_UP, 0);
+    SendMessageA(child, WM_KEYUP, VK_UP, 0);
+    check("unused keys reach the host window",
+          knobHasKeys && hostKeyMessages == std::vector<UINT>{WM_KEYDOWN, WM_KEYUP} &&
+              panel.knob->getValue() == beforeKeys + 0.125f,
+          std::string(knobHasKeys ? "" : "the child did not take the focus; ") +
+              std::to_string(hostKeyMessages.size()) + " space messages at the host, knob " +
+              std::to_string(panel.knob->getValue()));
 
     check("window shows the changes", idleUntil(panel, [&] { return screenDifferences(panel) == 0; }),
           std::to_string(screenDifferences(panel)) + " pixels differ");
