@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "shell/aeffguieditor.h"
+
 namespace editortest {
 
 namespace {
@@ -17,7 +19,8 @@ ActingHost::~ActingHost() {
 
 void ActingHost::createEffect() {
     current = new FerroxTapedeck(&ActingHost::callback);
-    gui = dynamic_cast<ferrox::FerroxTapedeckGUI*>(current->getEditor());
+    gui = &dynamic_cast<ferrox::FerroxTapedeckGUI&>(
+        dynamic_cast<AEffGUIEditor&>(*current->getEditor()).editor());
     edits.clear();
     current->dispatcher(effOpen, 0, 0, nullptr, 0.0f);
     current->dispatcher(effSetSampleRate, 0, 0, nullptr, 44100.0f);

@@ -45,7 +45,7 @@ class EditorDesktopTest : public ::testing::TestWithParam<Desktop> {
         ASSERT_NE(child, 0u) << "no child window was made in the host's window";
     }
     void TearDown() override {
-        if (deck.gui->isOpen()) deck.effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+        if (deck.frame() != nullptr) deck.effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
         host.reset();
         if (display != nullptr) XCloseDisplay(display);
     }

@@ -84,7 +84,7 @@ TEST(EditorHostActions, InsideEachCallbackOfADrag) {
                 const float input = host.effect()->getParameter(0);
                 EXPECT_TRUE(input >= 0.f && input <= 1.f) << name << ": " << input;
                 // The editor still works: another drag is one complete edit of its own.
-                if (!host.editor()->isOpen()) host.editor()->open(nullptr);
+                if (host.frame() == nullptr) host.editor()->open(nullptr);
                 host.onCallback = nullptr;
                 const long beginsBefore = host.begins;
                 dragInputKnob(host);

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/vst/vstkeycode.h"
 #include "tests/editor/acting_host.h"
 #include "tests/editor/busy_host.h"
 #include "tests/editor/editor_test_support.h"
@@ -153,7 +154,7 @@ class UiFuzz {
             return;
         }
         if (what < 5) {
-            if (host.editor()->isOpen())
+            if (host.frame() != nullptr)
                 host.closeEditor();
             else
                 host.editor()->open(nullptr);
