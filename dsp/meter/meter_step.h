@@ -7,6 +7,11 @@
 
 #include "dsp/meter/meter_feed.h"
 
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+#define FERROX_METER_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace ferrox {
 
 // Which pair of a frame's values the meter reads; none when no metering step runs in the block.
@@ -15,27 +20,48 @@ enum class MeterTaps { none, input, output };
 // Most frames whose metering steps meterSteps makes in one go.
 constexpr std::int32_t meterBatchFrames = 32;
 
-inline double meterLevel(const MeterFeed& meter, double left, double right) {
-    return meter.monoMetering.load(std::memory_order_relaxed) ? std::fabs(left)
-                                                              : (std::fabs(right) + std::fabs(left)) * 0.5;
+inline double meterLevel(bool mono, double left, double right) {
+    return mono ? std::fabs(left) : (std::fabs(right) + std::fabs(left)) * 0.5;
 }
 
 // The meterLevel of each of n frames, taps interleaved left, right; returns the highest of them,
-// leaving NaNs out (-infinity when there is none). Partial maxima over even and odd frames keep the
-// comparisons from forming one long chain; the highest of a set does not depend on their order.
+// leaving NaNs out (-infinity when there is none). The mono flag is read once for the n frames: a
+// batch's levels reach the meters together, so no reader can tell that from a flag read per frame.
+// Partial maxima over even and odd frames keep the comparisons from forming one long chain; the
+// highest of a set does not depend on their order.
 inline double meterLevels(const MeterFeed& meter, const double* taps, std::int32_t n, double* levels) {
-    double highestEven = -HUGE_VAL, highestOdd = -HUGE_VAL;
+    const bool mono = meter.monoMetering.load(std::memory_order_relaxed);
     std::int32_t i = 0;
+#if defined(FERROX_METER_SSE2)
+    // Two frames at a time, each lane rounding as the scalar operations below do.
+    const __m128d signBit = _mm_set1_pd(-0.0);
+    const __m128d half = _mm_set1_pd(0.5);
+    __m128d highestPair = _mm_set1_pd(-HUGE_VAL);  // even frames in lane 0, odd frames in lane 1
     for (; i + 1 < n; i += 2) {
-        const double even = meterLevel(meter, taps[2 * i], taps[2 * i + 1]);
-        const double odd = meterLevel(meter, taps[2 * i + 2], taps[2 * i + 3]);
+        const __m128d first = _mm_loadu_pd(taps + 2 * i);
+        const __m128d second = _mm_loadu_pd(taps + 2 * i + 2);
+        const __m128d left = _mm_andnot_pd(signBit, _mm_unpacklo_pd(first, second));
+        const __m128d level =
+            mono ? left
+                 : _mm_mul_pd(_mm_add_pd(_mm_andnot_pd(signBit, _mm_unpackhi_pd(first, second)), left), half);
+        _mm_storeu_pd(levels + i, level);
+        highestPair = _mm_max_pd(level, highestPair);  // level > highest ? level : highest, per lane
+    }
+    double highestEven = _mm_cvtsd_f64(highestPair);
+    double highestOdd = _mm_cvtsd_f64(_mm_unpackhi_pd(highestPair, highestPair));
+#else
+    double highestEven = -HUGE_VAL, highestOdd = -HUGE_VAL;
+    for (; i + 1 < n; i += 2) {
+        const double even = meterLevel(mono, taps[2 * i], taps[2 * i + 1]);
+        const double odd = meterLevel(mono, taps[2 * i + 2], taps[2 * i + 3]);
         levels[i] = even;
         levels[i + 1] = odd;
         if (even > highestEven) highestEven = even;
         if (odd > highestOdd) highestOdd = odd;
     }
+#endif
     if (i < n) {
-        const double last = meterLevel(meter, taps[2 * i], taps[2 * i + 1]);
+        const double last = meterLevel(mono, taps[2 * i], taps[2 * i + 1]);
         levels[i] = last;
         if (last > highestEven) highestEven = last;
     }
