@@ -7,6 +7,8 @@
 // against ordinary audio. The metering cost is measured once more in alternating bursts of a few
 // blocks with and without the meters, the median of the bursts' ratios: the separate benchmarks run
 // seconds apart, and on a shared machine their speeds differ by more than the effect measured.
+// The VU meter's filter alone, fed runs of 32 levels, shows how much of that cost is its own chain
+// of dependent steps.
 //
 //   <build>/bench/chain_reference_bench [--rounds=N] [google benchmark flags]
 //
@@ -29,6 +31,7 @@
 #include "controls/ferrox_vu.h"
 #include "dsp/coefficient_control.h"
 #include "dsp/meter/meter_feed.h"
+#include "dsp/meter/meter_step.h"
 #include "dsp/tape_processor.h"
 #include "tests/dsp/fixed_settings.h"
 #include "tests/dsp/reference_chain.h"
@@ -223,6 +226,20 @@ void BM_OursSilentTail(benchmark::State& state, Setting s) {
     });
 }
 
+// The VU meter's filter alone, fed runs of 32 levels as the chain feeds it: the floor of what
+// metering can cost while the filter runs after each run's outputs.
+void BM_VuFilterAlone(benchmark::State& state) {
+    OpenEditor editor;
+    double levels[meterBatchFrames];
+    for (std::int32_t i = 0; i < meterBatchFrames; ++i) levels[i] = 0.3 + 0.01 * i;
+    for (auto _ : state) {
+        editor.vu->addSamples(levels, meterBatchFrames);
+        benchmark::ClobberMemory();
+    }
+    const double frames = static_cast<double>(state.iterations()) * meterBatchFrames;
+    state.counters["frames_per_second"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+}
+
 // ---- Metering in paired bursts ------------------------------------------------------------------
 
 // The time of metered blocks over the time of the same blocks without meters: the median over
@@ -343,6 +360,7 @@ void registerRounds(int rounds) {
                                      defaults());
         benchmark::RegisterBenchmark("defaults/processReplacing/ours-metered", BM_OursMetered<float>,
                                      defaults());
+        benchmark::RegisterBenchmark("meter/vu-filter-alone", BM_VuFilterAlone);
     }
 }
 
@@ -400,6 +418,10 @@ void printSummary(const CollectingReporter& r) {
                "defaults/processDoubleReplacing/ours", "defaults/processDoubleReplacing/ours-metered");
     printRatio(r, "metering with the controls ready, processReplacing", "defaults/processReplacing/ours",
                "defaults/processReplacing/ours-metered");
+    const double filterAlone = r.median("meter/vu-filter-alone");
+    if (filterAlone > 0.0) {
+        std::printf("%-58s %40.1f ns\n", "the VU meter's filter alone, per frame", 1e9 / filterAlone);
+    }
     constexpr auto widest = TapeProcessor::Path::lanes, sse2 = TapeProcessor::Path::sse2Lanes;
     std::printf("%-58s %40.2fx\n", "metering, paired bursts, processDoubleReplacing, SSE2 only",
                 pairedMeteringCost<double>(defaults(), 4000, sse2));
