@@ -141,6 +141,8 @@ OutputFile::OutputFile(const std::string& path) : path_(path) {
     }
 
     const std::string name = std::filesystem::path(target_).filename().string();
+    // A signal between creating the temporary file and registering it would leave the file behind.
+    SignalsBlocked blocked;
     fd_ = makeTemporary(folderOf(target_), name, temporary_);
     if (fd_ < 0) {
         const int error = errno;

@@ -87,7 +87,9 @@ TEST(LatestValueHandOff, ConcurrentProducersNeverTearAndTheLastWins) {
     UpdateTicket last = 0;
     std::thread consumer([&] {
         Stamped out{};
-        while (!stop.load()) {
+        // On a loaded machine the producers may finish before this thread first runs: it then still
+        // takes the newest value once.
+        while (!stop.load() || taken == 0) {
             if (!handOff.takeNewest(out)) continue;
             ++taken;
             for (std::uint64_t w : out.words) torn += w != out.words[0];
