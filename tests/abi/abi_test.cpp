@@ -8,10 +8,14 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/abi/hosted_plugin.h"
+#include "tests/lib/float_bytes.h"
+#include "tests/vst/pointer_opcodes.h"
+#include "tests/wine/edition_tables.h"
 
 namespace hosting {
 
@@ -24,60 +28,32 @@ namespace {
 constexpr char kCanary = '\x7f';
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
-struct ParameterExpectation {
-    const char* name;
-    const char* label;
-    float defaultValue;
-    const char* display;
-};
+using ferrox::probe::ExpectedEdition;
+using ferrox::probe::ExpectedParameter;
+using floatbytes::littleEndian;
 
 struct Edition {
     const char* id;
     const char* path;
-    const char* effectName;
-    VstInt32 flags;
+    const char* expectedKey;  // the edition's row in the expected tables the wine probe checks too
     VstInt32 hissOn;
-    std::vector<ParameterExpectation> parameters;
-};
 
-const std::vector<ParameterExpectation> kWithEditor = {
-    {"Input", "dB", 0.5f, "0.500000"},     {"Output", "dB", 0.5f, "0.500000"},
-    {"EQ Curve", "Typ", 0.5f, "0.500000"}, {"EQ RecLo", "dB", 0.5f, "0.500000"},
-    {"EQ RecHi", "dB", 0.5f, "0.500000"},  {"EQ RepLo", "dB", 0.5f, "0.500000"},
-    {"EQ RepHi", "dB", 0.5f, "0.500000"},  {"HB Freq", "Hz", 0.0f, "0.000000"},
-    {"HB Strn", "dB", 0.0f, "0.000000"},   {"Hiss dB", "dB", 0.5f, "0.500000"},
-    {"VU Ref", "dB", 0.625f, "0.625000"},  {"VU Hold", "n/y", 0.0f, "0.000000"},
-    {"VU Path", "I/O", 1.0f, "1.000000"},  {"HB Attn", "dB", 1.0f, "1.000000"},
-    {"Hiss On", "n/y", 1.0f, "1.000000"},  {"HB On", "n/y", 1.0f, "1.000000"},
-    {"Anarchy", "n/y", 0.0f, "0.000000"},
-};
-const std::vector<ParameterExpectation> kPlain = {
-    {"Input", "dB", 0.5f, "0.500000"},     {"Output", "dB", 0.5f, "0.500000"},
-    {"EQ Curve", "Typ", 0.5f, "0.500000"}, {"EQ RecLo", "dB", 0.5f, "0.500000"},
-    {"EQ RecHi", "dB", 0.5f, "0.500000"},  {"EQ RepLo", "dB", 0.5f, "0.500000"},
-    {"EQ RepHi", "dB", 0.5f, "0.500000"},  {"HB Freq", "Hz", 0.0f, "0.000000"},
-    {"HB Strn", "dB", 0.0f, "0.000000"},   {"Hiss dB", "dB", 0.5f, "0.500000"},
-    {"HB Attn", "dB", 1.0f, "1.000000"},   {"Hiss On", "n/y", 1.0f, "1.000000"},
-    {"HB On", "n/y", 1.0f, "1.000000"},    {"Anarchy", "n/y", 0.0f, "0.000000"},
-};
-
-// The edition with editor adds effFlagsHasEditor (0x1) to the plain edition's flags.
-const Edition kEditions[] = {
-    {"KT27G", FERROX_KT27G_PATH, "KT27-G Tape Recorder", 0x1031, 14, kWithEditor},
-    {"KT27", FERROX_KT27_PATH, "KT27 Tape Recorder", 0x1030, 11, kPlain},
-};
-
-std::vector<unsigned char> littleEndian(const std::vector<float>& values) {
-    std::vector<unsigned char> bytes;
-    for (float value : values) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(static_cast<unsigned char>(bits >> (8 * i)));
+    const ExpectedEdition& expected() const {
+        for (const ExpectedEdition& edition : ferrox::probe::expectedEditions()) {
+            if (std::string(edition.key) == expectedKey) return edition;
         }
+        throw std::logic_error(std::string("no expected edition ") + expectedKey);
     }
-    return bytes;
-}
+    const std::vector<ExpectedParameter>& parameters() const { return expected().parameters; }
+    VstInt32 flags() const {
+        return ferrox::probe::kExpectedBaseFlags | (expected().withEditor ? effFlagsHasEditor : 0);
+    }
+};
+
+const Edition kEditions[] = {
+    {"KT27G", FERROX_KT27G_PATH, "G", 14},
+    {"KT27", FERROX_KT27_PATH, "plain", 11},
+};
 
 std::vector<float> values(const Effect& effect, std::size_t count) {
     std::vector<float> result;
@@ -89,7 +65,7 @@ std::vector<float> values(const Effect& effect, std::size_t count) {
 
 std::vector<float> defaults(const Edition& edition) {
     std::vector<float> result;
-    for (const ParameterExpectation& p : edition.parameters) {
+    for (const ExpectedParameter& p : edition.parameters()) {
         result.push_back(p.defaultValue);
     }
     return result;
@@ -110,7 +86,7 @@ class EditionTest : public ::testing::TestWithParam<Edition> {
         EXPECT_NE(effect->record(), nullptr);
         return effect;
     }
-    VstInt32 count() const { return static_cast<VstInt32>(GetParam().parameters.size()); }
+    VstInt32 count() const { return static_cast<VstInt32>(GetParam().parameters().size()); }
 
     std::unique_ptr<PluginLibrary> library;
     Entry entry = nullptr;
@@ -141,12 +117,12 @@ TEST_P(EditionTest, RecordAndIdentity) {
     auto effect = makeEffect();
     const AEffect* record = effect->record();
     EXPECT_EQ(record->magic, kEffectMagic);
-    EXPECT_EQ(record->uniqueID, 0x4B543237);
+    EXPECT_EQ(record->uniqueID, ferrox::probe::kExpectedUniqueId);
     EXPECT_EQ(record->numInputs, 2);
     EXPECT_EQ(record->numOutputs, 2);
     EXPECT_EQ(record->numPrograms, 0);
     EXPECT_EQ(record->numParams, count());
-    EXPECT_EQ(record->flags, edition.flags);
+    EXPECT_EQ(record->flags, edition.flags());
     EXPECT_EQ(record->version, 1);
     EXPECT_EQ(record->initialDelay, 0);
     EXPECT_EQ(record->ioRatio, 1.0f);
@@ -157,9 +133,9 @@ TEST_P(EditionTest, RecordAndIdentity) {
         std::string expected;
     };
     const TextQuery texts[] = {
-        {effGetEffectName, 32, edition.effectName},
-        {effGetProductString, 64, edition.effectName},
-        {effGetVendorString, 64, "Mossgate Lab"},
+        {effGetEffectName, 32, edition.expected().effectName},
+        {effGetProductString, 64, edition.expected().effectName},
+        {effGetVendorString, 64, ferrox::probe::kExpectedVendor},
         {effGetProgramName, 24, "Default"},
     };
     for (const TextQuery& query : texts) {
@@ -171,7 +147,7 @@ TEST_P(EditionTest, RecordAndIdentity) {
         EXPECT_EQ(buffer[query.bound + 1], kCanary) << "opcode " << query.opcode << " wrote beyond its bound";
     }
     EXPECT_EQ(effect->dispatch(effGetEffectName, 0, 0, std::string(40, ' ').data()), 1);
-    EXPECT_EQ(effect->dispatch(effGetVendorVersion), 1310);
+    EXPECT_EQ(effect->dispatch(effGetVendorVersion), ferrox::probe::kExpectedVendorVersion);
     EXPECT_EQ(effect->dispatch(effGetVstVersion), 2400);
     EXPECT_EQ(effect->dispatch(effGetPlugCategory), kPlugCategEffect);
 }
@@ -182,7 +158,7 @@ TEST_P(EditionTest, AnswersToEveryOtherQuery) {
     VstParameterProperties properties{};
     VstPinProperties pin{};
     // Only the edition with editor has a rectangle and opens (here in a parent that is no window).
-    const VstIntPtr hasEditor = (GetParam().flags & effFlagsHasEditor) != 0 ? 1 : 0;
+    const VstIntPtr hasEditor = (GetParam().flags() & effFlagsHasEditor) != 0 ? 1 : 0;
     struct Query {
         const char* name;
         VstInt32 opcode;
@@ -248,14 +224,14 @@ TEST_P(EditionTest, ParameterTableDefaultsAndDisplays) {
     const Edition& edition = GetParam();
     auto effect = makeEffect();
     for (VstInt32 i = 0; i < count(); ++i) {
-        const ParameterExpectation& p = edition.parameters[i];
+        const ExpectedParameter& p = edition.parameters()[i];
         EXPECT_EQ(effect->get(i), p.defaultValue) << p.name;
         struct Query {
             VstInt32 opcode;
             const char* expected;
         };
         for (const Query& query : {Query{effGetParamName, p.name}, Query{effGetParamLabel, p.label},
-                                   Query{effGetParamDisplay, p.display}}) {
+                                   Query{effGetParamDisplay, p.defaultDisplay}}) {
             char buffer[16];
             std::memset(buffer, kCanary, sizeof buffer);
             effect->dispatch(query.opcode, i, 0, buffer);
@@ -305,7 +281,7 @@ TEST_P(EditionTest, FreshChunkHoldsTheDefaultsLittleEndian) {
     const Edition& edition = GetParam();
     auto effect = makeEffect();
     const std::vector<unsigned char> chunk = effect->chunk();
-    ASSERT_EQ(chunk.size(), edition.parameters.size() * 4);
+    ASSERT_EQ(chunk.size(), edition.parameters().size() * 4);
     EXPECT_EQ(std::vector<unsigned char>(chunk.begin(), chunk.begin() + 4),
               (std::vector<unsigned char>{0x00, 0x00, 0x00, 0x3F}));
     EXPECT_EQ(chunk, littleEndian(defaults(edition)));
@@ -319,7 +295,7 @@ TEST_P(EditionTest, FreshChunkHoldsTheDefaultsLittleEndian) {
 
 TEST_P(EditionTest, RestoreLimitsValuesAndIgnoresWhatItCannotUse) {
     const Edition& edition = GetParam();
-    const std::size_t n = edition.parameters.size();
+    const std::size_t n = edition.parameters().size();
     std::vector<float> chunkValues(n, 0.25f);
     chunkValues[0] = 2.0f;
     chunkValues[1] = -3.0f;
@@ -327,7 +303,7 @@ TEST_P(EditionTest, RestoreLimitsValuesAndIgnoresWhatItCannotUse) {
     std::vector<float> expected(n, 0.25f);
     expected[0] = 1.0f;
     expected[1] = 0.0f;
-    expected[2] = edition.parameters[2].defaultValue;
+    expected[2] = edition.parameters()[2].defaultValue;
 
     auto effect = makeEffect();
     std::vector<unsigned char> bytes = littleEndian(chunkValues);
@@ -375,38 +351,7 @@ TEST_P(EditionTest, RequestsWithNullPointersAnswerZeroAndChangeNothing) {
     auto effect = makeEffect();
     effect->set(0, 0.3f);
     const std::vector<unsigned char> before = effect->chunk();
-    const VstInt32 opcodes[] = {
-        effSetProgramName,
-        effGetProgramName,
-        effGetParamLabel,
-        effGetParamDisplay,
-        effGetParamName,
-        effEditGetRect,
-        effEditOpen,
-        effGetChunk,
-        effSetChunk,
-        effProcessEvents,
-        effString2Parameter,
-        effGetProgramNameIndexed,
-        effGetInputProperties,
-        effGetOutputProperties,
-        effSetSpeakerArrangement,
-        effGetSpeakerArrangement,
-        effGetEffectName,
-        effGetVendorString,
-        effGetProductString,
-        effCanDo,
-        effGetParameterProperties,
-        effVendorSpecific,
-        effGetMidiProgramName,
-        effGetCurrentMidiProgram,
-        effGetMidiProgramCategory,
-        effGetMidiKeyName,
-        effShellGetNextPlugin,
-        effBeginLoadBank,
-        effBeginLoadProgram,
-    };
-    for (VstInt32 opcode : opcodes) {
+    for (VstInt32 opcode : vsttest::kPointerOpcodes) {
         EXPECT_EQ(effect->dispatch(opcode, 0, 0, nullptr), 0) << "opcode " << opcode;
         EXPECT_EQ(effect->dispatch(opcode, 0, 68, nullptr), 0) << "opcode " << opcode;
     }

@@ -11,8 +11,11 @@
 #include <vector>
 
 #include "platform/vst/aeffeditor.h"
+#include "tests/lib/float_bytes.h"
 
 namespace {
+
+using floatbytes::littleEndian;
 
 constexpr char kCanary = '\x7f';
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -75,18 +78,6 @@ class RecordingFX : public FerroxFX {
         calls.push_back({"hook", index, value});
     }
 };
-
-std::vector<unsigned char> littleEndian(const std::vector<float>& values) {
-    std::vector<unsigned char> bytes;
-    for (float value : values) {
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &value, sizeof bits);
-        for (int i = 0; i < 4; ++i) {
-            bytes.push_back(static_cast<unsigned char>(bits >> (8 * i)));
-        }
-    }
-    return bytes;
-}
 
 std::vector<float> storedValues(FerroxFX& effect) {
     std::vector<float> values;

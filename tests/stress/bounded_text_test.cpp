@@ -11,6 +11,7 @@
 #include <limits>
 #include <string>
 
+#include "tests/lib/float_bytes.h"
 #include "tests/stress/effect_host.h"
 
 namespace stress {
@@ -63,11 +64,7 @@ const TextRequest kIdentityTexts[] = {
     {effGetProductString, kVstMaxProductStrLen, "product"},
 };
 
-float fromBits(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
+using floatbytes::fromBits;
 
 class BoundedTexts : public ::testing::TestWithParam<Edition> {};
 

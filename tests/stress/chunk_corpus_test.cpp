@@ -11,28 +11,15 @@
 #include <limits>
 #include <memory>
 
+#include "tests/lib/float_bytes.h"
 #include "tests/stress/effect_host.h"
 
 namespace stress {
 namespace {
 
-float fromBits(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-void putFloat(unsigned char* bytes, float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
-}
-
-float getFloat(const unsigned char* bytes) {
-    std::uint32_t bits = 0;
-    for (int i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(bytes[i]) << (8 * i);
-    return fromBits(bits);
-}
+using floatbytes::fromBits;
+using floatbytes::putLittleEndian;
+using floatbytes::readLittleEndian;
 
 // What a restored slot holds: a not-a-number changes nothing, other values are limited to 0..1.
 float expectedAfterRestore(float chunkValue, float previous) {
@@ -70,7 +57,8 @@ void setDistinct(const Effect& effect, const Edition& edition) {
 
 std::vector<unsigned char> validChunk(std::size_t values, Random& random) {
     std::vector<unsigned char> bytes(values * 4);
-    for (std::size_t i = 0; i < values; ++i) putFloat(&bytes[4 * i], static_cast<float>(random.unit()));
+    for (std::size_t i = 0; i < values; ++i)
+        putLittleEndian(&bytes[4 * i], static_cast<float>(random.unit()));
     return bytes;
 }
 
@@ -82,15 +70,7 @@ void expectUsable(const Effect& effect, const Edition& edition, Random& random, 
     }
     StereoBuffer<float> floats(64);
     StereoBuffer<double> doubles(64);
-    std::size_t bad = 0;
-    for (int block = 0; block < 2; ++block) {
-        floats.fillProgramme(random, 1.0);
-        doubles.fillProgramme(random, 1.0);
-        effect.process(floats.channels(), floats.channels(), 64);
-        effect.process(doubles.channels(), doubles.channels(), 64);
-        bad += floats.nonFinite(64) + doubles.nonFinite(64);
-    }
-    ASSERT_EQ(bad, 0u) << what;
+    ASSERT_EQ(nonFiniteProgrammeOutput(effect, floats, doubles, random, 2, 64, 1.0), 0u) << what;
 }
 
 // Restores `chunk` into an effect holding `before` and checks each slot against the restore rule.
@@ -100,9 +80,9 @@ void expectRestoredByRule(const Effect& effect, const Edition& edition, ExactBlo
     const std::size_t complete = chunk.size() / 4;
     for (VstInt32 i = 0; i < edition.paramCount; ++i) {
         const std::size_t slot = static_cast<std::size_t>(i);
-        const float expected = slot < complete
-                                   ? expectedAfterRestore(getFloat(chunk.data() + 4 * slot), before[slot])
-                                   : before[slot];
+        const float expected =
+            slot < complete ? expectedAfterRestore(readLittleEndian(chunk.data() + 4 * slot), before[slot])
+                            : before[slot];
         ASSERT_EQ(effect.get(i), expected) << what << ": size " << chunk.size() << ", parameter " << i;
     }
 }
@@ -177,7 +157,7 @@ TEST_P(ChunkCorpus, SpecialFloatsInEverySlot) {
             setDistinct(effect, edition);
             const std::vector<float> before = valuesOf(effect, edition);
             ExactBlock chunk(base.data(), base.size());
-            putFloat(chunk.data() + 4 * slot, special);
+            putLittleEndian(chunk.data() + 4 * slot, special);
             expectRestoredByRule(effect, edition, chunk, before, "special float");
             expectUsable(effect, edition, random, "special float");
         }
@@ -248,7 +228,8 @@ TEST_P(ChunkCorpus, ThousandRandomSetsRoundTripByteIdentical) {
         const std::vector<unsigned char> saved = original.chunk();
         ASSERT_EQ(saved.size(), 4u * static_cast<std::size_t>(edition.paramCount));
         for (VstInt32 i = 0; i < edition.paramCount; ++i) {
-            ASSERT_EQ(getFloat(&saved[4 * static_cast<std::size_t>(i)]), values[static_cast<std::size_t>(i)])
+            ASSERT_EQ(readLittleEndian(&saved[4 * static_cast<std::size_t>(i)]),
+                      values[static_cast<std::size_t>(i)])
                 << "set " << set << ", parameter " << i;
         }
 

@@ -51,13 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     stress::Random random(size);
     stress::StereoBuffer<float> floats(64);
     stress::StereoBuffer<double> doubles(64);
-    for (int block = 0; block < 2; ++block) {
-        floats.fillProgramme(random, 1.0);
-        doubles.fillProgramme(random, 1.0);
-        effect.process(floats.channels(), floats.channels(), 64);
-        effect.process(doubles.channels(), doubles.channels(), 64);
-        if (floats.nonFinite(64) + doubles.nonFinite(64) != 0) fail("non-finite output after restore");
-    }
+    if (stress::nonFiniteProgrammeOutput(effect, floats, doubles, random, 2, 64, 1.0) != 0)
+        fail("non-finite output after restore");
 
     const std::vector<unsigned char> saved = effect.chunk();
     if (saved.size() != 4u * static_cast<std::size_t>(edition.paramCount))

@@ -36,11 +36,7 @@ TEST_P(DispatcherSweep, AnyOpcodeWithNullPointerLeavesTheStateAlone) {
     StereoBuffer<float> floats(256);
     StereoBuffer<double> doubles(256);
     Random random(6);
-    floats.fillProgramme(random, 1.0);
-    doubles.fillProgramme(random, 1.0);
-    effect.process(floats.channels(), floats.channels(), 256);
-    effect.process(doubles.channels(), doubles.channels(), 256);
-    EXPECT_EQ(floats.nonFinite(256) + doubles.nonFinite(256), 0u);
+    EXPECT_EQ(nonFiniteProgrammeOutput(effect, floats, doubles, random, 1, 256, 1.0), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, DispatcherSweep, ::testing::ValuesIn(kEditions), editionName);

@@ -168,6 +168,23 @@ struct StereoBuffer {
     double phase = 0.0;
 };
 
+// `blocks` blocks of programme at `level` through both process calls, in place in the two buffers:
+// how many non-finite samples came out.
+inline std::size_t nonFiniteProgrammeOutput(const Effect& effect, StereoBuffer<float>& floats,
+                                            StereoBuffer<double>& doubles, Random& random, int blocks,
+                                            VstInt32 frames, double level) {
+    const std::size_t n = static_cast<std::size_t>(frames);
+    std::size_t bad = 0;
+    for (int block = 0; block < blocks; ++block) {
+        floats.fillProgramme(random, level);
+        doubles.fillProgramme(random, level);
+        effect.process(floats.channels(), floats.channels(), frames);
+        effect.process(doubles.channels(), doubles.channels(), frames);
+        bad += floats.nonFinite(n) + doubles.nonFinite(n);
+    }
+    return bad;
+}
+
 inline std::string editionName(const ::testing::TestParamInfo<Edition>& info) { return info.param.id; }
 
 }  // namespace stress

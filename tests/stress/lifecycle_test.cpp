@@ -20,11 +20,7 @@ void liveOnce(const Edition& edition, Random& random) {
     for (VstInt32 i = 0; i < edition.paramCount; ++i) effect.set(i, static_cast<float>(random.unit()));
     StereoBuffer<float> floats(256);
     StereoBuffer<double> doubles(256);
-    floats.fillProgramme(random, 0.5);
-    doubles.fillProgramme(random, 0.5);
-    effect.process(floats.channels(), floats.channels(), 256);
-    effect.process(doubles.channels(), doubles.channels(), 256);
-    ASSERT_EQ(floats.nonFinite(256) + doubles.nonFinite(256), 0u);
+    ASSERT_EQ(nonFiniteProgrammeOutput(effect, floats, doubles, random, 1, 256, 0.5), 0u);
     const std::vector<unsigned char> saved = effect.chunk();
     ASSERT_EQ(saved.size(), 4u * static_cast<std::size_t>(edition.paramCount));
     effect.restore(saved.data(), saved.size());

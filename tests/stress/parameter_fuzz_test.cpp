@@ -9,25 +9,22 @@
 #include <limits>
 #include <sstream>
 
+#include "tests/lib/float_bytes.h"
 #include "tests/stress/effect_host.h"
 
 namespace stress {
 namespace {
 
-float subnormal(std::uint32_t bits) {
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
+using floatbytes::fromBits;
 
 const float kHostile[] = {-1.0f,
                           2.0f,
                           std::numeric_limits<float>::quiet_NaN(),
                           std::numeric_limits<float>::infinity(),
                           -std::numeric_limits<float>::infinity(),
-                          subnormal(1u),
-                          -subnormal(1u),
-                          subnormal(0x007fffffu),
+                          fromBits(1u),
+                          -fromBits(1u),
+                          fromBits(0x007fffffu),
                           0.0f,
                           1.0f,
                           -FLT_MAX,

@@ -153,15 +153,8 @@ TEST_P(RatesAndBlocks, NonFiniteInputDoesNotPoisonLaterBlocks) {
             doubles.right[random.below(300)] = static_cast<double>(poison);
             effect.process(floats.channels(), floats.channels(), 300);
             effect.process(doubles.channels(), doubles.channels(), 300);
-            std::size_t bad = 0;
-            for (int block = 0; block < 4; ++block) {
-                floats.fillProgramme(random, 0.5);
-                doubles.fillProgramme(random, 0.5);
-                effect.process(floats.channels(), floats.channels(), 300);
-                effect.process(doubles.channels(), doubles.channels(), 300);
-                bad += floats.nonFinite(300) + doubles.nonFinite(300);
-            }
-            EXPECT_EQ(bad, 0u) << "rate " << rate << ", poison " << poison;
+            EXPECT_EQ(nonFiniteProgrammeOutput(effect, floats, doubles, random, 4, 300, 0.5), 0u)
+                << "rate " << rate << ", poison " << poison;
         }
     }
 }

@@ -9,6 +9,7 @@
 
 #include "platform/vst/aeffeditor.h"
 #include "platform/vst/audioeffectx.h"
+#include "tests/vst/pointer_opcodes.h"
 
 namespace {
 
@@ -251,36 +252,7 @@ TEST_F(AudioEffectTest, ProgramNumbersBeyondTheProgramCountAreIgnored) {
 }
 
 TEST_F(AudioEffectTest, RequestsWithANullPointerAnswerZeroAndCallNothing) {
-    const VstInt32 opcodes[] = {
-        effSetProgramName,
-        effGetProgramName,
-        effGetParamLabel,
-        effGetParamDisplay,
-        effGetParamName,
-        effGetChunk,
-        effSetChunk,
-        effProcessEvents,
-        effString2Parameter,
-        effGetProgramNameIndexed,
-        effGetInputProperties,
-        effGetOutputProperties,
-        effSetSpeakerArrangement,
-        effGetSpeakerArrangement,
-        effGetEffectName,
-        effGetVendorString,
-        effGetProductString,
-        effCanDo,
-        effGetParameterProperties,
-        effGetMidiProgramName,
-        effGetCurrentMidiProgram,
-        effGetMidiKeyName,
-        effShellGetNextPlugin,
-        effBeginLoadBank,
-        effBeginLoadProgram,
-        effEditGetRect,
-        effEditOpen,
-    };
-    for (VstInt32 opcode : opcodes) {
+    for (VstInt32 opcode : vsttest::kPointerOpcodes) {
         EXPECT_EQ(dispatch(opcode, 0, 4, nullptr), 0) << "opcode " << opcode;
     }
     EXPECT_TRUE(effect->log.empty()) << effect->log.front();
