@@ -1,5 +1,6 @@
-// Fakes and helpers shared by the control tests: a clock the test drives, an editor and a listener
-// that log what the controls tell them, and small film strips whose frames identify themselves.
+// Fakes and helpers shared by the control tests: a clock the test drives, a listener that logs what
+// the controls tell it (the editor that logs is tests/gui/logging_editor.h's), and small film strips whose
+// frames identify themselves.
 #pragma once
 
 #include <atomic>
@@ -10,8 +11,8 @@
 #include "platform/gui/cbitmap.h"
 #include "platform/gui/ccontrol.h"
 #include "platform/gui/ccontrollistener.h"
-#include "platform/gui/ceditorinterface.h"
 #include "platform/os/tick_count.h"
+#include "tests/gui/logging_editor.h"
 
 namespace ferrox::test {
 
@@ -35,22 +36,9 @@ class ManualClock {
     }
 };
 
-// One log for the editor's edit brackets and the listener's reports, so their order can be checked.
+// One log for the editor's edit brackets (guitest::LoggingEditor) and the listener's reports, so their
+// order can be checked.
 using EventLog = std::vector<std::string>;
-
-class FakeEditor final : public VSTGUI::CEditorInterface {
-  public:
-    explicit FakeEditor(EventLog& eventLog) : log(eventLog) {}
-    void beginEdit(long tag) override { log.push_back("begin " + std::to_string(tag)); }
-    void endEdit(long tag) override { log.push_back("end " + std::to_string(tag)); }
-    void doIdleStuff() override { ++idleCalls; }
-    long getKnobMode() const override { return VSTGUI::kLinearMode; }
-
-    int idleCalls = 0;
-
-  private:
-    EventLog& log;
-};
 
 class FakeListener final : public VSTGUI::CControlListener {
   public:

@@ -62,7 +62,7 @@ class KnobTest : public ::testing::Test {
     long count(const std::string& entry) const { return std::count(log.begin(), log.end(), entry); }
 
     EventLog log;
-    test::FakeEditor editor;
+    guitest::LoggingEditor editor;
     test::FakeListener listener;
     CFrame frame;
     FerroxKnobP* input = nullptr;

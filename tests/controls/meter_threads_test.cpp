@@ -29,7 +29,7 @@ TEST(MeterThreads, FeedDrawAndSettingsAtOnce) {
     CBitmap* ledStrip = new CBitmap(2, 4);
     {
         test::EventLog log;
-        test::FakeEditor editor(log);
+        guitest::LoggingEditor editor(log);
         CFrame frame(CRect(0, 0, 8, 4), nullptr, &editor);
         auto* vu = new FerroxVU(CRect(0, 0, 4, 2), 44100.0, needle, frames);
         auto* led = new FerroxPeakLed(CRect(4, 0, 6, 2), ledStrip);

@@ -95,7 +95,7 @@ TEST_F(PeakLedTest, StaysLitFor300MsFromTheLastRedrawThatSawAnOver) {
 TEST_F(PeakLedTest, IdleRedrawsDarkenItWithoutAudio) {
     test::ManualClock clock(7000);
     test::EventLog log;
-    test::FakeEditor editor(log);
+    guitest::LoggingEditor editor(log);
     CFrame frame(CRect(0, 0, 10, 10), nullptr, &editor);
     auto* led = new FerroxPeakLed(CRect(4, 4, 6, 6), strip);
     frame.addView(led);

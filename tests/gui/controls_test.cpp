@@ -24,7 +24,7 @@ class ControlsTest : public ::testing::Test {
                      {9102, guitest::filmStripPng(20, 10, 97)},  // knob strip, 97 frames of 10
                      {9103, guitest::filmStripPng(40, 30, 2)}}),
           listener(log),
-          editor(log),
+          editor(log.lines),
           frame(new CFrame(CRect(0, 0, 200, 200), nullptr, &editor)) {}
     ~ControlsTest() override { frame->forget(); }
 
@@ -52,7 +52,7 @@ class ControlsTest : public ::testing::Test {
     guitest::ScopedPngResources resources;
     guitest::EventLog log;
     guitest::RecordingListener listener;
-    guitest::RecordingEditor editor;
+    guitest::LoggingEditor editor;
     CFrame* frame;
     std::vector<std::unique_ptr<CBitmap, void (*)(CBitmap*)>> images;
 };

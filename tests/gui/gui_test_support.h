@@ -1,5 +1,6 @@
-// Shared pieces of the toolkit tests: a listener and an editor that log what the controls tell them,
-// PNG encoding for images made in the test, and resource tables registered for one test.
+// Shared pieces of the toolkit tests: a listener that logs what the controls tell it (the editor that
+// logs is logging_editor.h's), PNG encoding for images made in the test, and resource tables
+// registered for one test.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "platform/gui/vstgui.h"
 #include "platform/os/resource_lookup.h"
+#include "tests/gui/logging_editor.h"
 
 namespace guitest {
 
@@ -26,19 +28,6 @@ class RecordingListener : public VSTGUI::CControlListener {
     long modifierAnswer = 0;  // what controlModifierClicked answers
     // The dirty state of the control when valueChanged arrived.
     bool lastWasDirty = false;
-
-  private:
-    EventLog& log;
-};
-
-class RecordingEditor : public VSTGUI::CEditorInterface {
-  public:
-    explicit RecordingEditor(EventLog& eventLog) : log(eventLog) {}
-    void beginEdit(long tag) override { log.add("begin " + std::to_string(tag)); }
-    void endEdit(long tag) override { log.add("end " + std::to_string(tag)); }
-    void doIdleStuff() override { ++idleCalls; }
-    long getKnobMode() const override { return VSTGUI::kLinearMode; }
-    int idleCalls = 0;
 
   private:
     EventLog& log;

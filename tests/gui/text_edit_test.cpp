@@ -29,7 +29,8 @@ void formatGain(float value, char* text) {
 
 class TextEditTest : public ::testing::Test {
   protected:
-    TextEditTest() : listener(log), editor(log), frame(new CFrame(CRect(0, 0, 100, 40), nullptr, &editor)) {
+    TextEditTest()
+        : listener(log), editor(log.lines), frame(new CFrame(CRect(0, 0, 100, 40), nullptr, &editor)) {
         testNow = 100000;
         ferrox::os::setTickCountSourceForTesting(testTicks);
         field = new CTextEdit(CRect(10, 10, 40, 22), &listener, 1001, "");
@@ -71,7 +72,7 @@ class TextEditTest : public ::testing::Test {
 
     guitest::EventLog log;
     guitest::RecordingListener listener;
-    guitest::RecordingEditor editor;
+    guitest::LoggingEditor editor;
     CFrame* frame;
     CTextEdit* field;
     CTextEdit* other;
