@@ -36,6 +36,28 @@ class CFrame::InputHold {
     CFrame& frame;
 };
 
+// An input entry's scope: the frame held, and input that arrives meanwhile (a host idle run from inside
+// a drag) left waiting in the window's queue until the outermost entry returns. A pointer entry also
+// records the buttons and location that getCurrentMouseButtons and getCurrentMouseLocation report.
+class CFrame::InputEntry {
+  public:
+    explicit InputEntry(CFrame& entered) : hold(entered), frame(entered), wasPumping(entered.pumping) {
+        frame.pumping = true;
+    }
+    InputEntry(CFrame& entered, const CPoint& where, long buttons) : InputEntry(entered) {
+        frame.currentButtons = buttons;
+        frame.currentLocation = where;
+    }
+    ~InputEntry() { frame.pumping = wasPumping; }
+    InputEntry(const InputEntry&) = delete;
+    InputEntry& operator=(const InputEntry&) = delete;
+
+  private:
+    const InputHold hold;  // the first member: let go last, after the flag is back
+    CFrame& frame;
+    const bool wasPumping;
+};
+
 // Turns the window's input into the frame's event entries; input that arrives while other input is
 // being handled (a host idle run from inside a drag) waits in the window's queue.
 class CFrame::WindowBridge final : public ferrox::os::WindowEventSink {
@@ -231,11 +253,7 @@ CView* CFrame::viewAt(const CPoint& where) const {
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, long buttons) {
     if (isClosed()) return kMouseEventNotHandled;
-    const InputHold hold(*this);
-    currentButtons = buttons;
-    currentLocation = where;
-    const bool outer = !pumping;
-    pumping = true;
+    const InputEntry entry(*this, where, buttons);
     CMouseEventResult result = kMouseEventNotHandled;
     if (mouseDownView != nullptr) {
         // Another button went down during a drag: a change of buttons for the tracking view.
@@ -250,67 +268,41 @@ CMouseEventResult CFrame::onMouseDown(CPoint& where, long buttons) {
             if (result == kMouseEventHandled && isChild(target)) mouseDownView = target;
         }
     }
-    if (outer) pumping = false;
     return result;
 }
 
 CMouseEventResult CFrame::onMouseMoved(CPoint& where, long buttons) {
     if (isClosed()) return kMouseEventNotHandled;
-    const InputHold hold(*this);
-    currentButtons = buttons;
-    currentLocation = where;
+    const InputEntry entry(*this, where, buttons);
     if (mouseDownView == nullptr) return kMouseEventNotHandled;
-    const bool outer = !pumping;
-    pumping = true;
     CPoint p = where;
-    const CMouseEventResult result = mouseDownView->onMouseMoved(p, buttons);
-    if (outer) pumping = false;
-    return result;
+    return mouseDownView->onMouseMoved(p, buttons);
 }
 
 CMouseEventResult CFrame::onMouseUp(CPoint& where, long buttons) {
     if (isClosed()) return kMouseEventNotHandled;
-    const InputHold hold(*this);
-    currentButtons = buttons;
-    currentLocation = where;
+    const InputEntry entry(*this, where, buttons);
     if (mouseDownView == nullptr) return kMouseEventNotHandled;
-    const bool outer = !pumping;
-    pumping = true;
     CPoint p = where;
-    CMouseEventResult result;
     if ((buttons & kMouseButtonsMask) != 0) {
-        result = mouseDownView->onMouseMoved(p, buttons);  // one of several buttons released
-    } else {
-        CView* view = mouseDownView;
-        mouseDownView = nullptr;
-        result = view->onMouseUp(p, buttons);
+        return mouseDownView->onMouseMoved(p, buttons);  // one of several buttons released
     }
-    if (outer) pumping = false;
-    return result;
+    CView* view = mouseDownView;
+    mouseDownView = nullptr;
+    return view->onMouseUp(p, buttons);
 }
 
 bool CFrame::onWheel(const CPoint& where, float notches, long buttons) {
     if (isClosed()) return false;
-    const InputHold hold(*this);
-    currentButtons = buttons;
-    currentLocation = where;
+    const InputEntry entry(*this, where, buttons);
     CView* target = viewAt(where);
-    if (target == nullptr) return false;
-    const bool outer = !pumping;
-    pumping = true;
-    const bool taken = target->onWheel(where, notches, buttons);
-    if (outer) pumping = false;
-    return taken;
+    return target != nullptr && target->onWheel(where, notches, buttons);
 }
 
 long CFrame::onKeyDown(const CKeyCode& keyCode) {
     if (focusView == nullptr || isClosed()) return -1;
-    const InputHold hold(*this);
-    const bool outer = !pumping;
-    pumping = true;
-    const long taken = focusView->onKeyDown(keyCode);
-    if (outer) pumping = false;
-    return taken;
+    const InputEntry entry(*this);
+    return focusView->onKeyDown(keyCode);
 }
 
 void CFrame::onFocusLost() {

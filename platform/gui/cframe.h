@@ -92,6 +92,7 @@ class CFrame : public CView {
   private:
     class WindowBridge;
     class InputHold;
+    class InputEntry;
 
     CView* viewAt(const CPoint& where) const;
     void drawArea(const CRect& area);
