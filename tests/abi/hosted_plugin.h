@@ -9,6 +9,7 @@
 
 #include "host/plugin_library.h"
 #include "platform/vst/aeffect.h"
+#include "tests/vst/effect_record.h"
 
 namespace hosting {
 
@@ -40,46 +41,19 @@ struct Host {
     }
 };
 
-// One effect instance, closed through effClose when it goes.
-class Effect {
+// One effect instance made with this host's callback.
+class Effect : public vsttest::EffectRecord {
   public:
-    explicit Effect(Entry entry) : record_(entry != nullptr ? entry(Host::callback) : nullptr) {}
-    ~Effect() {
-        if (record_ != nullptr) {
-            dispatch(effClose);
-        }
-    }
-    Effect(const Effect&) = delete;
-    Effect& operator=(const Effect&) = delete;
-
-    AEffect* record() const { return record_; }
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f) const {
-        return record_->dispatcher(record_, opcode, index, value, ptr, opt);
-    }
-    void set(VstInt32 index, float value) const { record_->setParameter(record_, index, value); }
-    float get(VstInt32 index) const { return record_->getParameter(record_, index); }
+    explicit Effect(Entry entry) : EffectRecord(entry != nullptr ? entry(Host::callback) : nullptr) {}
 
     std::string text(VstInt32 opcode, VstInt32 index = 0) const {
         char buffer[256] = {};
         dispatch(opcode, index, 0, buffer);
         return buffer;
     }
-    std::vector<unsigned char> chunk() const {
-        void* data = nullptr;
-        const VstIntPtr size = dispatch(effGetChunk, 0, 0, &data);
-        if (data == nullptr || size <= 0) {
-            return {};
-        }
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        return std::vector<unsigned char>(bytes, bytes + size);
-    }
     void restore(std::vector<unsigned char> bytes) const {
-        dispatch(effSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), bytes.data());
+        EffectRecord::restore(bytes.data(), bytes.size());
     }
-
-  private:
-    AEffect* record_;
 };
 
 }  // namespace hosting

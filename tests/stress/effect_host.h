@@ -13,6 +13,7 @@
 
 #include "host/plugin_library.h"
 #include "platform/vst/aeffect.h"
+#include "tests/vst/effect_record.h"
 
 namespace stress {
 
@@ -47,33 +48,16 @@ inline Entry entryOf(const Edition& edition) {
     return library != nullptr ? library->entry("VSTPluginMain") : nullptr;
 }
 
-class Effect {
+// The instance is opened (effOpen) once made.
+class Effect : public vsttest::EffectRecord {
   public:
-    explicit Effect(const Edition& edition) : record_(nullptr) {
-        if (Entry entry = entryOf(edition)) {
-            record_ = entry(hostCallback);
-        }
-        if (record_ != nullptr) {
+    explicit Effect(const Edition& edition) : EffectRecord(instanceOf(entryOf(edition))) {
+        if (record() != nullptr) {
             dispatch(effOpen);
         }
     }
-    ~Effect() {
-        if (record_ != nullptr) {
-            dispatch(effClose);
-        }
-    }
-    Effect(const Effect&) = delete;
-    Effect& operator=(const Effect&) = delete;
 
-    AEffect* record() const { return record_; }
-    bool valid() const { return record_ != nullptr && record_->magic == kEffectMagic; }
-
-    VstIntPtr dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
-                       float opt = 0.0f) const {
-        return record_->dispatcher(record_, opcode, index, value, ptr, opt);
-    }
-    void set(VstInt32 index, float value) const { record_->setParameter(record_, index, value); }
-    float get(VstInt32 index) const { return record_->getParameter(record_, index); }
+    bool valid() const { return record() != nullptr && record()->magic == kEffectMagic; }
 
     // Suspend, change rate and block size, resume: what a host does around a settings change.
     void reconfigure(float sampleRate, VstInt32 blockSize) const {
@@ -83,28 +67,8 @@ class Effect {
         dispatch(effMainsChanged, 0, 1);
     }
 
-    void process(float** in, float** out, VstInt32 frames) const {
-        record_->processReplacing(record_, in, out, frames);
-    }
-    void process(double** in, double** out, VstInt32 frames) const {
-        record_->processDoubleReplacing(record_, in, out, frames);
-    }
-
-    std::vector<unsigned char> chunk() const {
-        void* data = nullptr;
-        const VstIntPtr size = dispatch(effGetChunk, 0, 0, &data);
-        if (data == nullptr || size <= 0) {
-            return {};
-        }
-        const auto* bytes = static_cast<const unsigned char*>(data);
-        return std::vector<unsigned char>(bytes, bytes + size);
-    }
-    VstIntPtr restore(const void* data, std::size_t size) const {
-        return dispatch(effSetChunk, 0, static_cast<VstIntPtr>(size), const_cast<void*>(data));
-    }
-
   private:
-    AEffect* record_;
+    static AEffect* instanceOf(Entry entry) { return entry != nullptr ? entry(hostCallback) : nullptr; }
 };
 
 // Deterministic pseudo-random numbers for the suites (xorshift64*): the same cases on every run.
