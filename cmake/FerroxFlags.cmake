@@ -1,4 +1,8 @@
-# Flags shared by every target of ours: warnings, reproducible floating point, hidden symbols.
+# Flags shared by every target of ours: the language, warnings, reproducible floating point, hidden
+# symbols. The plug-in project and the projects of the wine tests include it.
+set(CMAKE_CXX_STANDARD 17)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
 add_library(ferrox_flags INTERFACE)
 target_compile_options(ferrox_flags INTERFACE
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
