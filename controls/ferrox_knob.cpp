@@ -6,12 +6,6 @@ namespace ferrox {
 
 using namespace VSTGUI;
 
-FerroxKnob::FerroxKnob(const CRect& rect, CControlListener* controlListener, long controlTag, long frames,
-                       CCoord frameHeight, CBitmap* bitmap, const CPoint& drawOffset)
-    : FerroxDragKnob(rect, controlListener, controlTag, frames, frameHeight, bitmap, drawOffset) {}
-
-FerroxKnob::~FerroxKnob() = default;
-
 void FerroxKnob::startDrag(const CPoint& where, long /*buttons*/) {
     first = where;
     entry = getValue();

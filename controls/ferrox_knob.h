@@ -9,10 +9,7 @@ namespace ferrox {
 
 class FerroxKnob : public FerroxDragKnob {
   public:
-    FerroxKnob(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, long subPixmaps,
-               VSTGUI::CCoord heightOfOneImage, VSTGUI::CBitmap* background,
-               const VSTGUI::CPoint& offset = VSTGUI::CPoint(0, 0));
-    ~FerroxKnob() override;
+    using FerroxDragKnob::FerroxDragKnob;
 
     bool isTypeOf(const char* className) const override;
 

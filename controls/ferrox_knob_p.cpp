@@ -7,12 +7,6 @@ namespace ferrox {
 
 using namespace VSTGUI;
 
-FerroxKnobP::FerroxKnobP(const CRect& rect, CControlListener* controlListener, long controlTag, long frames,
-                         CCoord frameHeight, CBitmap* bitmap, const CPoint& drawOffset)
-    : FerroxDragKnob(rect, controlListener, controlTag, frames, frameHeight, bitmap, drawOffset) {}
-
-FerroxKnobP::~FerroxKnobP() = default;
-
 void FerroxKnobP::startDrag(const CPoint& where, long buttons) {
     const float scale = (buttons & kShift) != 0 ? 10.f : 1.f;
     anchorButtons = buttons;

@@ -12,10 +12,7 @@ namespace ferrox {
 
 class FerroxKnobP : public FerroxDragKnob {
   public:
-    FerroxKnobP(const VSTGUI::CRect& size, VSTGUI::CControlListener* listener, long tag, long subPixmaps,
-                VSTGUI::CCoord heightOfOneImage, VSTGUI::CBitmap* background,
-                const VSTGUI::CPoint& offset = VSTGUI::CPoint(0, 0));
-    ~FerroxKnobP() override;
+    using FerroxDragKnob::FerroxDragKnob;
 
     bool isTypeOf(const char* className) const override;
 

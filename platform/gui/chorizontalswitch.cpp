@@ -6,13 +6,6 @@
 
 namespace VSTGUI {
 
-CHorizontalSwitch::CHorizontalSwitch(const CRect& rect, CControlListener* controlListener, long controlTag,
-                                     long frames, CCoord frameHeight, long positions, CBitmap* bitmap,
-                                     const CPoint& drawOffset)
-    : CSwitchBase(rect, controlListener, controlTag, frames, frameHeight, positions, bitmap, drawOffset) {}
-
-CHorizontalSwitch::~CHorizontalSwitch() = default;
-
 CCoord CHorizontalSwitch::offsetAlong(const CPoint& where) const { return where.x - size.left; }
 
 double CHorizontalSwitch::extent() const {

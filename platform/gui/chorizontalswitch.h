@@ -8,10 +8,7 @@ namespace VSTGUI {
 
 class CHorizontalSwitch : public CSwitchBase {
   public:
-    CHorizontalSwitch(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
-                      CCoord heightOfOneImage, long maxPositions, CBitmap* background,
-                      const CPoint& offset = CPoint(0, 0));
-    ~CHorizontalSwitch() override;
+    using CSwitchBase::CSwitchBase;
 
     bool isTypeOf(const char* className) const override;
 

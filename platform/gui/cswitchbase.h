@@ -9,6 +9,10 @@ namespace VSTGUI {
 
 class CSwitchBase : public CControl {
   public:
+    // The switches' constructor (the class is abstract: only they are made).
+    CSwitchBase(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
+                CCoord heightOfOneImage, long maxPositions, CBitmap* background,
+                const CPoint& offset = CPoint(0, 0));
     void draw(CDrawContext* context) override;
     CMouseEventResult onMouseDown(CPoint& where, long buttons) override;
     CMouseEventResult onMouseMoved(CPoint& where, long buttons) override;
@@ -22,8 +26,6 @@ class CSwitchBase : public CControl {
     long getMaxPositions() const { return maxPositions; }
 
   protected:
-    CSwitchBase(const CRect& size, CControlListener* listener, long tag, long subPixmaps,
-                CCoord heightOfOneImage, long maxPositions, CBitmap* background, const CPoint& offset);
     ~CSwitchBase() override;
 
     // The mouse's offset from the leading edge, and the extent that the positions divide.

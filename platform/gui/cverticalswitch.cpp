@@ -4,13 +4,6 @@
 
 namespace VSTGUI {
 
-CVerticalSwitch::CVerticalSwitch(const CRect& rect, CControlListener* controlListener, long controlTag,
-                                 long frames, CCoord frameHeight, long positions, CBitmap* bitmap,
-                                 const CPoint& drawOffset)
-    : CSwitchBase(rect, controlListener, controlTag, frames, frameHeight, positions, bitmap, drawOffset) {}
-
-CVerticalSwitch::~CVerticalSwitch() = default;
-
 CCoord CVerticalSwitch::offsetAlong(const CPoint& where) const { return where.y - size.top; }
 
 double CVerticalSwitch::extent() const { return static_cast<double>(getHeightOfOneImage()); }
