@@ -21,6 +21,7 @@
 
 #include "tests/lv2/lilv_host.h"
 #include "tests/stress/effect_host.h"
+#include "tests/stress/lv2_port_values.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t);
@@ -70,6 +71,14 @@ class CountedSection {
         return tCounts;
     }
 };
+
+// A section of real-time code: no allocation, release, lock or sleep.
+void expectNoneCounted(const Counters& seen) {
+    EXPECT_EQ(seen.allocations, 0);
+    EXPECT_EQ(seen.releases, 0);
+    EXPECT_EQ(seen.locks, 0);
+    EXPECT_EQ(seen.sleeps, 0);
+}
 
 template <typename F>
 F nextSymbol(const char* name) {
@@ -226,10 +235,7 @@ TEST_P(RealtimeCalls, ProcessingAllocatesNothingAndTakesNoLock) {
         }
     }
     const Counters seen = section.stop();
-    EXPECT_EQ(seen.allocations, 0);
-    EXPECT_EQ(seen.releases, 0);
-    EXPECT_EQ(seen.locks, 0);
-    EXPECT_EQ(seen.sleeps, 0);
+    expectNoneCounted(seen);
 }
 
 // Automation of every parameter, each change redesigning its filter group, interleaved with blocks.
@@ -264,10 +270,7 @@ TEST_P(RealtimeCalls, ParameterChangesAllocateNothingAndTakeNoLock) {
         }
     }
     const Counters seen = section.stop();
-    EXPECT_EQ(seen.allocations, 0);
-    EXPECT_EQ(seen.releases, 0);
-    EXPECT_EQ(seen.locks, 0);
-    EXPECT_EQ(seen.sleeps, 0);
+    expectNoneCounted(seen);
     EXPECT_TRUE(std::isfinite(sum));
 }
 
@@ -308,24 +311,18 @@ TEST_P(Lv2RealtimeCalls, RunWithPortChangesAllocatesNothingAndTakesNoLock) {
     StereoBuffer<float> buffer(4096);
     Random random(5);
     buffer.fillProgramme(random, 1.0);
-    const float values[] = {-30.0f, 0.0f,   1.0f,   2.0f,
-                            70.0f,  -12.0f, 100.0f, std::numeric_limits<float>::quiet_NaN()};
     plugin.run(buffer.left.data(), buffer.right.data(), buffer.left.data(), buffer.right.data(), 64);
 
     CountedSection section;
     for (int round = 0; round < 8; ++round) {
         for (std::uint32_t frames : {1u, 17u, 64u, 512u, 4096u, 0u}) {
-            for (std::uint32_t port = 4; port < plugin.portCount(); ++port)
-                plugin.value(port) = values[(port + static_cast<std::uint32_t>(round)) % 8];
+            setEveryControlPort(plugin, round);
             plugin.run(buffer.left.data(), buffer.right.data(), buffer.left.data(), buffer.right.data(),
                        frames);
         }
     }
     const Counters seen = section.stop();
-    EXPECT_EQ(seen.allocations, 0);
-    EXPECT_EQ(seen.releases, 0);
-    EXPECT_EQ(seen.locks, 0);
-    EXPECT_EQ(seen.sleeps, 0);
+    expectNoneCounted(seen);
     EXPECT_EQ(buffer.nonFinite(4096), 0u);
 }
 

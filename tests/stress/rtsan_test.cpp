@@ -12,6 +12,7 @@
 
 #include "tests/lv2/lilv_host.h"
 #include "tests/stress/effect_host.h"
+#include "tests/stress/lv2_port_values.h"
 
 extern "C" void __rtsan_realtime_enter();
 extern "C" void __rtsan_realtime_exit();
@@ -82,13 +83,10 @@ TEST_P(Lv2RealtimeSanitized, RunWithPortChangesStaysRealtimeSafe) {
     StereoBuffer<float> buffer(2048);
     Random random(9);
     buffer.fillProgramme(random, 1.0);
-    const float values[] = {-30.0f, 0.0f,   1.0f,   2.0f,
-                            70.0f,  -12.0f, 100.0f, std::numeric_limits<float>::quiet_NaN()};
     {
         RealtimeSection section;
         for (int round = 0; round < 8; ++round) {
-            for (std::uint32_t port = 4; port < plugin.portCount(); ++port)
-                plugin.value(port) = values[(port + static_cast<std::uint32_t>(round)) % 8];
+            setEveryControlPort(plugin, round);
             plugin.run(buffer.left.data(), buffer.right.data(), buffer.left.data(), buffer.right.data(),
                        static_cast<std::uint32_t>(1 + 250 * round));
         }
