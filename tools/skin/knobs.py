@@ -38,6 +38,22 @@ def _cap_texture(size, radius, seed):
     return draw.array_surface(rgb, alpha)
 
 
+def _spoke(ctx, c, angle, inner, outer):
+    """A path along the radius at `angle` (counter-clockwise from the right) around the centre (c, c),
+    from `inner` to `outer`."""
+    ctx.move_to(c + math.cos(angle) * inner, c - math.sin(angle) * inner)
+    ctx.line_to(c + math.cos(angle) * outer, c - math.sin(angle) * outer)
+
+
+def _rim(ctx, c, radius, width, extent, stops):
+    """A ring of `radius` around (c, c), stroked with a gradient from the top left to the bottom right
+    of the square of half-side `extent`: light above, shade below."""
+    draw.circle(ctx, c, c, radius)
+    ctx.set_line_width(width)
+    ctx.set_source(draw.linear(c - extent, c - extent, c + extent, c + extent, stops))
+    ctx.stroke()
+
+
 def _frame(ctx, size, k, cap_surface):
     c = size / 2.0
     s = size / 80.0
@@ -64,21 +80,16 @@ def _frame(ctx, size, k, cap_surface):
         ctx.set_source_rgba(g, g, g * 1.03, 1)
         ctx.set_line_width(2.2 * s)
         ctx.set_line_cap(cairo.LINE_CAP_ROUND)
-        ctx.move_to(c + math.cos(phi) * (cap + 2.5 * s), c - math.sin(phi) * (cap + 2.5 * s))
-        ctx.line_to(c + math.cos(phi) * (skirt - 1.4 * s), c - math.sin(phi) * (skirt - 1.4 * s))
+        _spoke(ctx, c, phi, cap + 2.5 * s, skirt - 1.4 * s)
         ctx.stroke()
-    draw.circle(ctx, c, c, skirt - 0.4 * s)
-    ctx.set_line_width(0.9 * s)
-    ctx.set_source(draw.linear(c - skirt, c - skirt, c + skirt, c + skirt,
-                               [(0, (1, 1, 1, 0.30)), (0.5, (1, 1, 1, 0.04)), (1, (0, 0, 0, 0.5))]))
-    ctx.stroke()
+    _rim(ctx, c, skirt - 0.4 * s, 0.9 * s, skirt,
+         [(0, (1, 1, 1, 0.30)), (0.5, (1, 1, 1, 0.04)), (1, (0, 0, 0, 0.5))])
 
     # Skirt index line, turning with the knob.
     ctx.set_line_width(1.6 * s)
     ctx.set_line_cap(cairo.LINE_CAP_BUTT)
     ctx.set_source_rgba(*draw.INK_CREAM, 1)
-    ctx.move_to(c + math.cos(theta) * (cap + 1.5 * s), c - math.sin(theta) * (cap + 1.5 * s))
-    ctx.line_to(c + math.cos(theta) * (skirt - 0.8 * s), c - math.sin(theta) * (skirt - 0.8 * s))
+    _spoke(ctx, c, theta, cap + 1.5 * s, skirt - 0.8 * s)
     ctx.stroke()
 
     # Aluminium cap with a bevelled edge.
@@ -87,11 +98,8 @@ def _frame(ctx, size, k, cap_surface):
     ctx.fill()
     ctx.set_source_surface(cap_surface, 0, 0)
     ctx.paint()
-    draw.circle(ctx, c, c, cap - 0.5 * s)
-    ctx.set_line_width(1.0 * s)
-    ctx.set_source(draw.linear(c - cap, c - cap, c + cap, c + cap,
-                               [(0, (1, 1, 1, 0.55)), (0.5, (1, 1, 1, 0.0)), (1, (0, 0, 0, 0.35))]))
-    ctx.stroke()
+    _rim(ctx, c, cap - 0.5 * s, 1.0 * s, cap,
+         [(0, (1, 1, 1, 0.55)), (0.5, (1, 1, 1, 0.0)), (1, (0, 0, 0, 0.35))])
 
     # Engraved pointer, filled with orange paint.
     x0, y0 = c + math.cos(theta) * 6.0 * s, c - math.sin(theta) * 6.0 * s
