@@ -14,7 +14,7 @@
 
 #include "tests/abi/hosted_plugin.h"
 #include "tests/lib/float_bytes.h"
-#include "tests/vst/pointer_opcodes.h"
+#include "tests/vst/requests.h"
 #include "tests/wine/edition_tables.h"
 
 namespace hosting {
@@ -159,15 +159,7 @@ TEST_P(EditionTest, AnswersToEveryOtherQuery) {
     VstPinProperties pin{};
     // Only the edition with editor has a rectangle and opens (here in a parent that is no window).
     const VstIntPtr hasEditor = (GetParam().flags() & effFlagsHasEditor) != 0 ? 1 : 0;
-    struct Query {
-        const char* name;
-        VstInt32 opcode;
-        VstInt32 index;
-        VstIntPtr value;
-        void* ptr;
-        VstIntPtr expected;
-    };
-    const Query queries[] = {
+    const vsttest::Request queries[] = {
         {"program", effGetProgram, 0, 0, nullptr, 0},
         {"program name indexed", effGetProgramNameIndexed, 0, 0, text, 0},
         {"tail size", effGetTailSize, 0, 0, nullptr, 0},
@@ -182,7 +174,7 @@ TEST_P(EditionTest, AnswersToEveryOtherQuery) {
         {"editor idle", effEditIdle, 0, 0, nullptr, 0},
         {"editor close", effEditClose, 0, 0, nullptr, 0},
     };
-    for (const Query& q : queries) {
+    for (const vsttest::Request& q : queries) {
         EXPECT_EQ(effect->dispatch(q.opcode, q.index, q.value, q.ptr), q.expected) << q.name;
     }
     for (VstInt32 index = -1; index <= count(); ++index) {

@@ -9,7 +9,7 @@
 
 #include "platform/vst/aeffeditor.h"
 #include "platform/vst/audioeffectx.h"
-#include "tests/vst/pointer_opcodes.h"
+#include "tests/vst/requests.h"
 
 namespace {
 
@@ -201,15 +201,7 @@ TEST_F(AudioEffectTest, BaseAnswersOfRequestsTheEffectDoesNotOverride) {
     VstParameterProperties properties{};
     VstPinProperties pin{};
     char text[65] = {};
-    struct Case {
-        const char* name;
-        VstInt32 opcode;
-        VstInt32 index;
-        VstIntPtr value;
-        void* ptr;
-        VstIntPtr expected;
-    };
-    const Case cases[] = {
+    const vsttest::Request cases[] = {
         {"program", effGetProgram, 0, 0, nullptr, 0},
         {"VST version", effGetVstVersion, 0, 0, nullptr, 2400},
         {"tail size", effGetTailSize, 0, 0, nullptr, 0},
@@ -233,7 +225,7 @@ TEST_F(AudioEffectTest, BaseAnswersOfRequestsTheEffectDoesNotOverride) {
         {"deprecated identify", effIdentify, 0, 0, nullptr, 0},
         {"unknown opcode", 999, 0, 0, nullptr, 0},
     };
-    for (const Case& c : cases) {
+    for (const vsttest::Request& c : cases) {
         EXPECT_EQ(dispatch(c.opcode, c.index, c.value, c.ptr), c.expected) << c.name;
     }
     VstSpeakerArrangement arrangement{};
