@@ -1,6 +1,8 @@
 // The plug-in's run redesigns a filter group only when a value that feeds it changed, once however
 // many of its ports did, and nothing for gains, hiss and meter ports, a port set to the value it has,
 // or a not-a-number.
+#include "lv2/tape_plugin.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "lv2/control_ports.h"
-#include "lv2/tape_plugin.h"
 
 namespace {
 
@@ -16,7 +17,8 @@ using namespace ferrox::lv2;
 
 class Designs : public ::testing::Test {
   protected:
-    Designs() : plugin(withEditorPorts(), 48000.0, 1), controls(static_cast<std::size_t>(ports.controlCount)) {
+    Designs()
+        : plugin(withEditorPorts(), 48000.0, 1), controls(static_cast<std::size_t>(ports.controlCount)) {
         for (std::size_t i = 0; i < controls.size(); ++i) {
             controls[i] = ports.controls[i].defaultValue;
             plugin.connect(kFirstControl + static_cast<std::uint32_t>(i), &controls[i]);
