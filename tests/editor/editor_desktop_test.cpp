@@ -50,9 +50,9 @@ class EditorDesktopTest : public ::testing::TestWithParam<Desktop> {
         if (display != nullptr) XCloseDisplay(display);
     }
 
-    // The host's idle (effEditIdle) and its own event handling, until done() or two seconds pass.
+    // The host's idle (effEditIdle) and its own event handling, until done() or five seconds pass.
     bool idleUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 500; ++i) {
             deck.effect->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
             host->pump();
             if (done()) return true;

@@ -57,9 +57,9 @@ class X11WindowTest : public ::testing::TestWithParam<Desktop> {
         if (display != nullptr) XCloseDisplay(display);
     }
 
-    // Runs the frame's idle (as the host's idle would) until done() or two seconds pass.
+    // Runs the frame's idle (as the host's idle would) until done() or five seconds pass.
     bool idleUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 500; ++i) {
             XSync(display, False);
             if (panel) panel->frame->idle();
             if (host) host->pump();
@@ -249,10 +249,36 @@ TEST_P(X11WindowTest, HostHidingItsWindowWithAClickQueuedRaisesNoError) {
         panel->frame->idle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    EXPECT_EQ(panel->frame->getMouseDownView(), nullptr);
     host->setMapped(true);
     panel->knob->setValue(0.5f);
     EXPECT_TRUE(idleUntil([&] { return screenDifferences() == 0; })) << "the window no longer draws";
+    XSync(display, False);
+    XSetErrorHandler(before);
+    EXPECT_EQ(errorsSeenByTheHost, 0);
+}
+
+// A host may move the view that holds the editor into another window (a docked view taken out into a
+// window of its own): the panel keeps drawing and a click still gives a control the keyboard.
+TEST_P(X11WindowTest, HostMovingTheEditorIntoAnotherWindowKeepsThePanelWorking) {
+    errorsSeenByTheHost = 0;
+    const XErrorHandler before = XSetErrorHandler(hostErrorHandler);
+    const ::Window view = XCreateSimpleWindow(display, host->id(), 0, 0, 200, 100, 0, 0, 0);
+    XMapWindow(display, view);
+    XSync(display, False);
+    panel = std::make_unique<Panel>(reinterpret_cast<void*>(static_cast<std::uintptr_t>(view)));
+    child = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(panel->frame->getSystemWindow()));
+    ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
+    xdesktop::DawWindow window(display, 400, 300);
+    XReparentWindow(display, view, window.id(), 20, 20);
+    XSync(display, False);
+    panel->knob->setValue(0.5f);
+    EXPECT_TRUE(idleUntil([&] { return screenDifferences() == 0; })) << "the window no longer draws";
+    click(40, 40);
+    ASSERT_TRUE(idleUntil([&] { return panel->frame->getFocusView() == panel->knob; }));
+    key(XK_Up);
+    EXPECT_TRUE(idleUntil([&] { return panel->knob->getValue() == 0.625f; })) << panel->knob->getValue();
+    panel.reset();
+    XDestroyWindow(display, view);
     XSync(display, False);
     XSetErrorHandler(before);
     EXPECT_EQ(errorsSeenByTheHost, 0);

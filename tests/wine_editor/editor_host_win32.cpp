@@ -36,12 +36,20 @@ struct HostCall {
 std::vector<HostCall> hostCalls;
 bool versionAsked = false;
 
-VstIntPtr VSTCALLBACK hostCallback(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
+// Set to have the host close the editor from inside its next audioMasterAutomate (during a drag).
+bool closeOnNextAutomate = false;
+
+VstIntPtr VSTCALLBACK hostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr, void*,
+                                   float opt) {
     if (opcode == audioMasterVersion) {
         versionAsked = true;
         return kVstVersion;
     }
     hostCalls.push_back({opcode, index, opt});
+    if (opcode == audioMasterAutomate && closeOnNextAutomate && effect != nullptr) {
+        closeOnNextAutomate = false;
+        effect->dispatcher(effect, effEditClose, 0, 0, nullptr, 0.0f);
+    }
     return 0;
 }
 
@@ -440,6 +448,24 @@ int main(int argc, char** argv) {
     check("keys-reach-the-host-after-a-click",
           spacesAtHost() == 2 && effect->getParameter(effect, 0) == stepped,
           std::to_string(spacesAtHost()) + " spaces reached the host window");
+
+    // The host closes the editor from inside the automation callback of a drag: the editor's window is
+    // destroyed inside its own window procedure, the drag's edit ends, and the rest of the drag is lost.
+    hostCalls.clear();
+    closeOnNextAutomate = true;
+    dragUp(editor, 70, 107, 50);
+    pumpMessages();
+    int begins = 0, ends = 0;
+    for (const HostCall& call : hostCalls) {
+        begins += call.opcode == audioMasterBeginEdit;
+        ends += call.opcode == audioMasterEndEdit;
+    }
+    check("close-from-inside-a-drag-callback",
+          !closeOnNextAutomate && begins == 1 && ends == 1 && childrenOf(host).empty(),
+          std::to_string(begins) + " begin-edits, " + std::to_string(ends) + " end-edits, " +
+              std::to_string(childrenOf(host).size()) + " child windows left");
+    dispatch(effect, effEditOpen, 0, host);
+    oneEditorWindow(host, editor, why);
 
     // The host closes the effect while the editor is open: the editor's window must go with it, since
     // a window left behind would run code of a library that is about to be unloaded.
