@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 pid_t spawn(const std::vector<std::string>& command, const std::string& display, int keepFd) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);  // a test that aborts takes its servers with it
     if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     const int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
