@@ -85,10 +85,27 @@ stress::StereoBuffer<float> programme(std::uint32_t frames) {
     return input;
 }
 
-Output renderVst(const EditionUnderTest& edition, const Render& render) {
-    const EditionPorts& ports = edition.ports();
+// The programme rendered block by block: before block k the settings scheduled for it, of the ports
+// the edition has, go to set(port, setting); then process(in, out, frames) renders the block.
+template <typename Set, typename Process>
+Output renderBlocks(const EditionPorts& ports, const Render& render, Set set, Process process) {
     Output out{std::vector<float>(render.frames), std::vector<float>(render.frames)};
     auto input = programme(render.frames);
+    std::size_t next = 0;
+    for (std::uint32_t start = 0, k = 0; start < render.frames; start += render.block, ++k) {
+        for (; next < render.changes.size() && render.changes[next].first == k; ++next) {
+            for (const PortSetting& s : render.changes[next].second) {
+                if (const ControlPort* port = find(ports, s.symbol)) set(*port, s);
+            }
+        }
+        float* in[2] = {input.left.data() + start, input.right.data() + start};
+        float* o[2] = {out.left.data() + start, out.right.data() + start};
+        process(in, o, std::min(render.block, render.frames - start));
+    }
+    return out;
+}
+
+Output renderVst(const EditionUnderTest& edition, const Render& render) {
     std::unique_ptr<stress::Effect> effect;
     {
         const lv2test::FrozenClock clock;
@@ -96,46 +113,28 @@ Output renderVst(const EditionUnderTest& edition, const Render& render) {
     }
     EXPECT_TRUE(effect->valid());
     effect->reconfigure(static_cast<float>(render.rate), static_cast<VstInt32>(render.block));
-    std::size_t next = 0;
-    for (std::uint32_t start = 0, k = 0; start < render.frames; start += render.block, ++k) {
-        for (; next < render.changes.size() && render.changes[next].first == k; ++next) {
-            for (const PortSetting& s : render.changes[next].second) {
-                const ControlPort* port = find(ports, s.symbol);
-                if (port == nullptr) continue;
-                // The normalised value the editor's control for this port value makes.
-                effect->set(port->parameter, toNormalised(*port, s.portValue, 0.0f));
-            }
-        }
-        const std::uint32_t n = std::min(render.block, render.frames - start);
-        float* in[2] = {input.left.data() + start, input.right.data() + start};
-        float* o[2] = {out.left.data() + start, out.right.data() + start};
-        effect->process(in, o, static_cast<VstInt32>(n));
-    }
-    return out;
+    return renderBlocks(
+        edition.ports(), render,
+        [&](const ControlPort& port, const PortSetting& s) {
+            // The normalised value the editor's control for this port value makes.
+            effect->set(port.parameter, toNormalised(port, s.portValue, 0.0f));
+        },
+        [&](float** in, float** out, std::uint32_t n) {
+            effect->process(in, out, static_cast<VstInt32>(n));
+        });
 }
 
 Output renderLv2(const EditionUnderTest& edition, const Render& render) {
-    const EditionPorts& ports = edition.ports();
-    Output out{std::vector<float>(render.frames), std::vector<float>(render.frames)};
-    auto input = programme(render.frames);
     std::unique_ptr<lv2test::Instance> plugin;
     {
         const lv2test::FrozenClock clock;
-        plugin = std::make_unique<lv2test::Instance>(ports.uri, render.rate);
+        plugin = std::make_unique<lv2test::Instance>(edition.ports().uri, render.rate);
     }
     EXPECT_TRUE(plugin->valid());
-    std::size_t next = 0;
-    for (std::uint32_t start = 0, k = 0; start < render.frames; start += render.block, ++k) {
-        for (; next < render.changes.size() && render.changes[next].first == k; ++next) {
-            for (const PortSetting& s : render.changes[next].second) {
-                if (find(ports, s.symbol) != nullptr) plugin->value(s.symbol) = s.portValue;
-            }
-        }
-        const std::uint32_t n = std::min(render.block, render.frames - start);
-        plugin->run(input.left.data() + start, input.right.data() + start, out.left.data() + start,
-                    out.right.data() + start, n);
-    }
-    return out;
+    return renderBlocks(
+        edition.ports(), render,
+        [&](const ControlPort&, const PortSetting& s) { plugin->value(s.symbol) = s.portValue; },
+        [&](float** in, float** out, std::uint32_t n) { plugin->run(in[0], in[1], out[0], out[1], n); });
 }
 
 void expectSameBits(const EditionUnderTest& edition, const Render& render) {
