@@ -49,6 +49,15 @@ struct Recorded {
     int resizeWidth = 0, resizeHeight = 0;
 };
 
+// One gesture on `port`: its grab, then its release, and no other touch.
+void expectOneTouchPair(const Recorded& recorded, std::uint32_t port) {
+    ASSERT_EQ(recorded.touches.size(), 2u);
+    EXPECT_EQ(recorded.touches[0].port, port);
+    EXPECT_TRUE(recorded.touches[0].grabbed);
+    EXPECT_EQ(recorded.touches[1].port, port);
+    EXPECT_FALSE(recorded.touches[1].grabbed);
+}
+
 void recordWrite(LV2UI_Controller controller, uint32_t port, uint32_t size, uint32_t format,
                  const void* buffer) {
     auto* recorded = static_cast<Recorded*>(controller);
@@ -227,11 +236,7 @@ TEST_F(Lv2UiTest, ADragSendsOneTouchPairAroundPortWritesOnTheGrid) {
     button(false);
     idleFor(3);
 
-    ASSERT_EQ(recorded.touches.size(), 2u);
-    EXPECT_EQ(recorded.touches[0].port, kInputPort);
-    EXPECT_TRUE(recorded.touches[0].grabbed);
-    EXPECT_EQ(recorded.touches[1].port, kInputPort);
-    EXPECT_FALSE(recorded.touches[1].grabbed);
+    ASSERT_NO_FATAL_FAILURE(expectOneTouchPair(recorded, kInputPort));
     ASSERT_FALSE(recorded.writes.empty());
     float previous = 0.0f;
     for (const Recorded::Write& write : recorded.writes) {
@@ -252,11 +257,7 @@ TEST_F(Lv2UiTest, ASwitchClickSendsOneTouchPairAndTheScalePoint) {
     button(true);
     button(false);
     idleFor(3);
-    ASSERT_EQ(recorded.touches.size(), 2u);
-    EXPECT_EQ(recorded.touches[0].port, curvePort);
-    EXPECT_TRUE(recorded.touches[0].grabbed);
-    EXPECT_EQ(recorded.touches[1].port, curvePort);
-    EXPECT_FALSE(recorded.touches[1].grabbed);
+    ASSERT_NO_FATAL_FAILURE(expectOneTouchPair(recorded, curvePort));
     ASSERT_EQ(recorded.writes.size(), 1u);
     EXPECT_EQ(recorded.writes[0].port, curvePort);
     EXPECT_EQ(recorded.writes[0].value, 0.0f);  // NAB
