@@ -8,7 +8,7 @@ TapePlugin::TapePlugin(const EditionPorts& edition, double sampleRate, std::uint
     : edition_(edition), sampleRate_(static_cast<float>(sampleRate)) {
     for (int i = 0; i < edition_.controlCount; ++i) {
         const ControlPort& port = edition_.controls[static_cast<std::size_t>(i)];
-        values_[static_cast<std::size_t>(i)] = toNormalised(port, port.defaultValue, 0.0f);
+        values_[static_cast<std::size_t>(port.row->id)] = toNormalised(port, port.defaultValue, 0.0f);
         seen_[static_cast<std::size_t>(i)] = port.defaultValue;
     }
     makeMachine(hissSeed);
@@ -20,10 +20,7 @@ void TapePlugin::makeMachine(std::uint32_t hissSeed) {
     designed_ = false;  // the first run designs both filter groups and the meter
 }
 
-float TapePlugin::parameterValue(ParameterId id) const {
-    const int index = parameterIndex(*edition_.edition, id);
-    return index >= 0 ? values_[static_cast<std::size_t>(index)] : 0.0f;
-}
+float TapePlugin::parameterValue(ParameterId id) const { return values_[static_cast<std::size_t>(id)]; }
 
 void TapePlugin::connect(std::uint32_t port, void* data) {
     if (port < kOutputLeft) {
@@ -51,9 +48,10 @@ void TapePlugin::readControls(bool& equaliser, bool& headBump) {
         if (std::memcmp(&x, &seen_[slot], sizeof x) == 0) continue;
         seen_[slot] = x;
         const ControlPort& control = edition_.controls[slot];
-        const float value = toNormalised(control, x, values_[slot]);
-        if (value == values_[slot]) continue;
-        values_[slot] = value;
+        float& stored = values_[static_cast<std::size_t>(control.row->id)];
+        const float value = toNormalised(control, x, stored);
+        if (value == stored) continue;
+        stored = value;
         equaliser = equaliser || control.row->group == ParameterGroup::equaliser;
         headBump = headBump || control.row->group == ParameterGroup::headBump;
     }

@@ -59,8 +59,10 @@ class TapePlugin final : public FormatLink {
     float* vuOut_ = nullptr;
     float* peakOut_ = nullptr;
 
-    std::array<float, kParameterIdCount> values_{};  // normalised, as the VST edition stores them
-    std::array<float, kParameterIdCount> seen_{};    // the port values the last run read
+    // Normalised, as the VST edition stores them, by parameter id (0 for one the edition lacks), so the
+    // machine's look-ups in every run are plain reads.
+    std::array<float, kParameterIdCount> values_{};
+    std::array<float, kParameterIdCount> seen_{};  // the port values the last run read, by port
     bool designed_ = false;
     std::uint32_t equaliserDesigns_ = 0, headBumpDesigns_ = 0;
 };
