@@ -61,31 +61,15 @@ local function first_session()
 	ARDOUR.LuaAPI.set_processor_param(proc, hiss_db, 1.0)
 	export(session, "hiss-1.0")
 
-	for i = 0, count - 1 do ARDOUR.LuaAPI.set_processor_param(proc, i, state_value(i)) end
-	export(session, "before-save")
-	result(session:save_state("", false, false, false, false, false) == 0, "session saved")
+	lib.save_state(session, proc, count, state_value)
 	return true
 end
 
+-- The values travel as 32-bit floats in the plug-in's own state chunk.
+local function close(a, b) return math.abs(a - b) <= 1e-6 end
+
 local function second_session()
-	local session = load_session(dir, "ardour-check")
-	if not result(session ~= nil, "saved session loaded again") then return false end
-	local route = session:route_by_name("Tape")
-	local restored = route:isnil() and ARDOUR.LuaAPI.nil_proc() or route:nth_plugin(0)
-	if not result(not restored:isnil(), "the plug-in is back on its track") then return true end
-	local restored_ok = true
-	local wrong = ""
-	for i = 0, count - 1 do
-		local value, expected = param(restored, i), state_value(i)
-		-- The values travel as 32-bit floats in the plug-in's own state chunk.
-		if math.abs(value - expected) > 1e-6 then
-			restored_ok = false
-			wrong = wrong .. string.format(" [%d: %g, saved %g]", i, value, expected)
-		end
-	end
-	result(restored_ok, "state restored from the saved session: " .. count .. " values" .. wrong)
-	export(session, "after-load")
-	return true
+	return lib.check_reload("ardour-check", count, state_value, close, "state restored from the saved session")
 end
 
 local run = lib.run

@@ -63,29 +63,12 @@ local function first_session()
 	ARDOUR.LuaAPI.set_processor_param(proc, hiss_level, -36)
 	export(session, "hiss-36")
 
-	for i = 0, count - 1 do ARDOUR.LuaAPI.set_processor_param(proc, i, state_value(i)) end
-	export(session, "before-save")
-	result(session:save_state("", false, false, false, false, false) == 0, "session saved")
+	lib.save_state(session, proc, count, state_value)
 	return true
 end
 
 local function second_session()
-	local session = load_session(dir, "lv2-check")
-	if not result(session ~= nil, "saved session loaded again") then return false end
-	local route = session:route_by_name("Tape")
-	local restored = route:isnil() and ARDOUR.LuaAPI.nil_proc() or route:nth_plugin(0)
-	if not result(not restored:isnil(), "the plug-in is back on its track") then return true end
-	local ok, wrong = true, ""
-	for i = 0, count - 1 do
-		local value, expected = param(restored, i), state_value(i)
-		if not close(value, expected) then
-			ok = false
-			wrong = wrong .. string.format(" [%d: %g, saved %g]", i, value, expected)
-		end
-	end
-	result(ok, "control ports restored from the saved session: " .. count .. " values" .. wrong)
-	export(session, "after-load")
-	return true
+	return lib.check_reload("lv2-check", count, state_value, close, "control ports restored from the saved session")
 end
 
 local run = lib.run
