@@ -73,27 +73,7 @@ check_plugin() {  # check_plugin ID URI
   cp "$lua_log" "$log_dir/ardour-lv2-$id.log"
   [ "$status" -eq 0 ] || fail "$id: ardour7-lua" "ended with status $status: $(tail -n 3 "$lua_log" | tr '\n' ' ')"
 
-  local quiet loud before after rise
-  quiet=$(rms_db "$session/out/hiss-66.wav" 2>/dev/null)
-  loud=$(rms_db "$session/out/hiss-36.wav" 2>/dev/null)
-  before=$(rms_db "$session/out/before-save.wav" 2>/dev/null)
-  after=$(rms_db "$session/out/after-load.wav" 2>/dev/null)
-  if within "$quiet" "$hiss_default_db" 1.0; then
-    pass "$id: hiss alone at \"Hiss dB\" -66 measures $quiet dB RMS (expected $hiss_default_db)"
-  else
-    fail "$id: hiss level" "'${quiet}' dB RMS at -66, expected $hiss_default_db +-1"
-  fi
-  rise=$(awk -v a="$loud" -v b="$quiet" 'BEGIN { if (a != "" && b != "") print a - b }')
-  if within "$rise" 30 0.5; then
-    pass "$id: \"Hiss dB\" -66 -> -36 raises the exported level by $rise dB"
-  else
-    fail "$id: port change" "\"Hiss dB\" -66 -> -36 raises the level by '${rise}' dB, expected 30 +-0.5"
-  fi
-  if within "$after" "$before" 0.5 && awk -v a="$after" 'BEGIN { exit !(a > -100) }'; then
-    pass "$id: the loaded session sounds like the saved one ($before dB before, $after dB after)"
-  else
-    fail "$id: reload" "level before save '${before}' dB, after load '${after}' dB"
-  fi
+  check_levels "$id" "$session" hiss-66 -66 hiss-36 -36
 }
 
 check_plugin KT27G-LV2 urn:mossgate-lab:kt27-g
