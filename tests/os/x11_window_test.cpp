@@ -34,6 +34,29 @@ int hostErrorHandler(Display*, XErrorEvent*) {
     return 0;
 }
 
+// The process's X error handler as a host installs it, for the watch's lifetime: an error of ours that
+// escaped our own traps would reach it (Xlib's default one ends the process).
+class HostErrorWatch {
+  public:
+    explicit HostErrorWatch(Display* connection)
+        : display(connection), before(XSetErrorHandler(hostErrorHandler)) {
+        errorsSeenByTheHost = 0;
+    }
+    ~HostErrorWatch() { XSetErrorHandler(before); }
+    HostErrorWatch(const HostErrorWatch&) = delete;
+    HostErrorWatch& operator=(const HostErrorWatch&) = delete;
+
+    // The errors that reached the handler, after a round trip.
+    int errors() {
+        XSync(display, False);
+        return errorsSeenByTheHost;
+    }
+
+  private:
+    Display* display;
+    XErrorHandler before;
+};
+
 class X11WindowTest : public ::testing::TestWithParam<Desktop> {
   protected:
     void SetUp() override {
@@ -238,8 +261,7 @@ TEST_P(X11WindowTest, UnusedKeysReachTheHostWindow) {
 // (BadMatch), and Xlib's default handler would end the host.
 TEST_P(X11WindowTest, HostHidingItsWindowWithAClickQueuedRaisesNoError) {
     ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
-    errorsSeenByTheHost = 0;
-    const XErrorHandler before = XSetErrorHandler(hostErrorHandler);
+    HostErrorWatch hostErrors(display);
     moveTo(40, 40);
     button(1, true);
     button(1, false);
@@ -252,16 +274,13 @@ TEST_P(X11WindowTest, HostHidingItsWindowWithAClickQueuedRaisesNoError) {
     host->setMapped(true);
     panel->knob->setValue(0.5f);
     EXPECT_TRUE(idleUntil([&] { return screenDifferences() == 0; })) << "the window no longer draws";
-    XSync(display, False);
-    XSetErrorHandler(before);
-    EXPECT_EQ(errorsSeenByTheHost, 0);
+    EXPECT_EQ(hostErrors.errors(), 0);
 }
 
 // A host may move the view that holds the editor into another window (a docked view taken out into a
 // window of its own): the panel keeps drawing and a click still gives a control the keyboard.
 TEST_P(X11WindowTest, HostMovingTheEditorIntoAnotherWindowKeepsThePanelWorking) {
-    errorsSeenByTheHost = 0;
-    const XErrorHandler before = XSetErrorHandler(hostErrorHandler);
+    HostErrorWatch hostErrors(display);
     const ::Window view = XCreateSimpleWindow(display, host->id(), 0, 0, 200, 100, 0, 0, 0);
     XMapWindow(display, view);
     XSync(display, False);
@@ -279,26 +298,21 @@ TEST_P(X11WindowTest, HostMovingTheEditorIntoAnotherWindowKeepsThePanelWorking) 
     EXPECT_TRUE(idleUntil([&] { return panel->knob->getValue() == 0.625f; })) << panel->knob->getValue();
     panel.reset();
     XDestroyWindow(display, view);
-    XSync(display, False);
-    XSetErrorHandler(before);
-    EXPECT_EQ(errorsSeenByTheHost, 0);
+    EXPECT_EQ(hostErrors.errors(), 0);
 }
 
 // A host may destroy its window, and ours with it, before it closes the editor: drawing and closing then
 // must raise no X error that reaches the process's handler (Xlib's default one ends the process).
 
 TEST_P(X11WindowTest, HostWindowDestroyedBeforeCloseRaisesNoError) {
-    errorsSeenByTheHost = 0;
-    const XErrorHandler before = XSetErrorHandler(hostErrorHandler);
+    HostErrorWatch hostErrors(display);
     host.reset();  // destroys the host's window
     panel->knob->setValue(0.9f);
     panel->frame->idle();  // presents into the destroyed window
     panel->knob->setValue(0.1f);
     panel->frame->idle();
     panel.reset();  // closes: destroys a window that no longer exists
-    XSync(display, False);
-    XSetErrorHandler(before);
-    EXPECT_EQ(errorsSeenByTheHost, 0);
+    EXPECT_EQ(hostErrors.errors(), 0);
 }
 
 TEST_P(X11WindowTest, UnknownParentWindowGivesNoWindow) {
