@@ -8,7 +8,7 @@ namespace ferrox {
 
 class EditorLink {
   public:
-    // Audio thread, once per block.
+    // The feed the blocks meter into: the same object for the link's life (the machine asks once).
     virtual MeterFeed& meterFeed() = 0;
     // Any thread: "VU Ref" (its normalised value) and "VU Hold", and the rate the meter is designed for.
     virtual void setVuReference(float vuRefValue) = 0;

@@ -15,19 +15,25 @@ BlockSettings TapeMachine::blockSettings() const {
     return settings;
 }
 
-MeterFeed* TapeMachine::meterFeed() {
-    if (editor_ == nullptr) return nullptr;
-    MeterFeed& feed = editor_->meterFeed();
-    feed.monoMetering.store(monoMetering_.load(std::memory_order_relaxed), std::memory_order_relaxed);
-    return &feed;
+void TapeMachine::attachEditor(EditorLink* editor) {
+    editor_ = editor;
+    meterFeed_ = editor != nullptr ? &editor->meterFeed() : nullptr;
+    if (meterFeed_ != nullptr)
+        meterFeed_->monoMetering.store(monoMetering_.load(std::memory_order_relaxed),
+                                       std::memory_order_relaxed);
+}
+
+void TapeMachine::setMonoMetering(bool mono) {
+    monoMetering_.store(mono, std::memory_order_relaxed);
+    if (meterFeed_ != nullptr) meterFeed_->monoMetering.store(mono, std::memory_order_relaxed);
 }
 
 void TapeMachine::processReplacing(float** inputs, float** outputs, std::int32_t frames) {
-    processor_.processReplacing(inputs, outputs, frames, blockSettings(), meterFeed());
+    processor_.processReplacing(inputs, outputs, frames, blockSettings(), meterFeed_);
 }
 
 void TapeMachine::processDoubleReplacing(double** inputs, double** outputs, std::int32_t frames) {
-    processor_.processDoubleReplacing(inputs, outputs, frames, blockSettings(), meterFeed());
+    processor_.processDoubleReplacing(inputs, outputs, frames, blockSettings(), meterFeed_);
 }
 
 EqualiserSettings TapeMachine::StoreReader::equaliser() const {

@@ -20,7 +20,7 @@ class TapeMachine {
 
     // The editor whose meter the blocks feed and which hears the meter settings; null detaches.
     // Set before processing starts.
-    void attachEditor(EditorLink* editor) { editor_ = editor; }
+    void attachEditor(EditorLink* editor);
 
     // After the format stored a new value (any thread): redesigns the filter group the parameter
     // drives, or passes a meter setting on; values the blocks read need nothing.
@@ -28,7 +28,8 @@ class TapeMachine {
     // After the format stored a new sample rate (any thread): every filter, then the meter.
     void sampleRateChanged(float sampleRate);
     // Whether the host arranged one input and one output channel: the meter then reads the left one.
-    void setMonoMetering(bool mono) { monoMetering_.store(mono, std::memory_order_relaxed); }
+    // Any thread; passed straight to the attached editor's feed, which the blocks read.
+    void setMonoMetering(bool mono);
 
     // Audio thread: the parameter values are read once per block.
     void processReplacing(float** inputs, float** outputs, std::int32_t frames);
@@ -59,14 +60,14 @@ class TapeMachine {
 
     float value(ParameterId id) const { return values_.parameterValue(id); }
     BlockSettings blockSettings() const;
-    MeterFeed* meterFeed();
 
     const Edition& edition_;
     const FormatLink& values_;
     TapeProcessor processor_;
     EditorLink* editor_ = nullptr;
+    MeterFeed* meterFeed_ = nullptr;           // the attached editor's, looked up once at attachment
     std::atomic<float> sampleRate_{44100.0f};  // the format's rate, unchecked; the designs limit it
-    std::atomic<bool> monoMetering_{false};
+    std::atomic<bool> monoMetering_{false};    // kept for an editor attached later
 };
 
 }  // namespace ferrox

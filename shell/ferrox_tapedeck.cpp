@@ -42,13 +42,17 @@ FerroxTapedeck::~FerroxTapedeck() {
 }
 
 void FerroxTapedeck::processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) {
-    machine_.setMonoMetering(isMonoMetering());
     machine_.processReplacing(inputs, outputs, sampleFrames);
 }
 
 void FerroxTapedeck::processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) {
-    machine_.setMonoMetering(isMonoMetering());
     machine_.processDoubleReplacing(inputs, outputs, sampleFrames);
+}
+
+bool FerroxTapedeck::setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output) {
+    const bool accepted = FerroxFX::setSpeakerArrangement(input, output);
+    machine_.setMonoMetering(isMonoMetering());
+    return accepted;
 }
 
 void FerroxTapedeck::sampleRateChanged(float rate) { machine_.sampleRateChanged(rate); }

@@ -20,6 +20,8 @@ class FerroxTapedeck : public FerroxFX {
 
     void processReplacing(float** inputs, float** outputs, VstInt32 sampleFrames) override;
     void processDoubleReplacing(double** inputs, double** outputs, VstInt32 sampleFrames) override;
+    // The base's answer; the machine's meter follows the arrangement.
+    bool setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output) override;
 
     bool getEffectName(char* name) override;
     bool getProductString(char* text) override;
