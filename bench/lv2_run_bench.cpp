@@ -72,7 +72,7 @@ void BM_VstWithEditor(benchmark::State& state) {
 void BM_Lv2WithEditor(benchmark::State& state) {
     const bool automate = state.range(0) != 0;
     Programme audio;
-    const ferrox::lv2::EditionPorts& ports = ferrox::lv2::withEditorPorts();
+    const ferrox::lv2::EditionPorts& ports = ferrox::lv2::portsOf(ferrox::kEditionWithEditor);
     ferrox::lv2::TapePlugin plugin(ports, kRate, 1);
     std::vector<float> controls(static_cast<std::size_t>(ports.controlCount));
     for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -121,12 +121,12 @@ void BM_VstPlain(benchmark::State& state) {
 void BM_Lv2Plain(benchmark::State& state) {
     const bool automate = state.range(0) != 0;
     Programme audio;
-    lv2test::Instance plugin(ferrox::lv2::plainPorts().uri, kRate);
+    lv2test::Instance plugin(ferrox::lv2::portsOf(ferrox::kPlainEdition).uri, kRate);
     if (!plugin.valid()) {
         state.SkipWithError("the LV2 bundle did not load");
         return;
     }
-    const ferrox::lv2::ControlPort& port = ferrox::lv2::plainPorts().controls[4];
+    const ferrox::lv2::ControlPort& port = ferrox::lv2::portsOf(ferrox::kPlainEdition).controls[4];
     std::size_t b = 0;
     for (auto _ : state) {
         if (automate) plugin.value(ferrox::lv2::kFirstControl + 4) = ferrox::lv2::toPortValue(port, recHi(b));

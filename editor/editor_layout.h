@@ -19,8 +19,7 @@ constexpr int kPeakLedImage = 107;
 
 constexpr long kInputGainTextTag = 1001;
 constexpr long kOutputGainTextTag = 1002;
-// A parameter's control is tagged with the parameter's index in the edition with editor.
-inline constexpr const Edition& kEditorEdition = kEditionWithEditor;
+// A parameter's control is tagged with the parameter's index in the edition the editor draws.
 constexpr long tagOf(ParameterId id) { return parameterIndex(kEditorEdition, id); }
 constexpr int kParameterControlCount = parameterCount(kEditorEdition);  // tags 0 .. count - 1
 constexpr int kInputGainParameter = tagOf(ParameterId::input);

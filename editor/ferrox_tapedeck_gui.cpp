@@ -39,7 +39,7 @@ class FerroxTapedeckGUI::ControlsGuard {
     bool ready = false;
 };
 
-FerroxTapedeckGUI::FerroxTapedeckGUI(FormatLink& link) : ToolkitEditor(link, layout::kEditorEdition) {
+FerroxTapedeckGUI::FerroxTapedeckGUI(FormatLink& link) : ToolkitEditor(link, kEditorEdition) {
     // The background's header gives the editor's size; its pixels are decoded only when the window opens.
     CCoord width = 0, height = 0;
     CBitmap::sizeOfResource(layout::kBackgroundImage, width, height);
@@ -131,7 +131,7 @@ CView* FerroxTapedeckGUI::makeView(const layout::ViewRow& row, CBitmap* const im
 void FerroxTapedeckGUI::applySettings() {
     for (const layout::ViewRow& row : layout::kViews) {
         if (row.tag < 0 || row.tag >= layout::kParameterControlCount) continue;
-        const ParameterId id = parameterIds(layout::kEditorEdition)[static_cast<std::size_t>(row.tag)];
+        const ParameterId id = parameterIds(kEditorEdition)[static_cast<std::size_t>(row.tag)];
         CControl* control = controlForParameter(row.tag);
         // The on/off button keeps the toolkit's default: a Ctrl-click does not reset it.
         if (row.kind != layout::Kind::onOffButton) control->setDefaultValue(parameterRow(id).defaultValue);

@@ -11,20 +11,6 @@ namespace ferrox {
 
 namespace {
 
-constexpr const Edition* kEditions[] = {&kEditionWithEditor, &kPlainEdition};
-
-const char* unitName(Unit unit) {
-    switch (unit) {
-        case Unit::decibel:
-            return "dB";
-        case Unit::hertz:
-            return "Hz";
-        case Unit::none:
-            break;
-    }
-    return nullptr;
-}
-
 std::string shown(double value) {
     char text[32];
     std::snprintf(text, sizeof text, "%g", value);
@@ -33,7 +19,7 @@ std::string shown(double value) {
 
 // "-3.5 dB" -> -3.5 when the unit is the row's; nothing otherwise.
 std::optional<double> numberInUnit(const ParameterRow& row, const std::string& text) {
-    const char* unit = unitName(row.unit);
+    const char* unit = unitWords(row.unit).symbol;
     if (unit == nullptr) return std::nullopt;
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
@@ -78,7 +64,7 @@ std::string unitTerms(const ParameterRow& row) {
             steps += (k == 0 ? "" : ", ") + std::string(row.steps[k].label);
         return "one of " + steps;
     }
-    const char* unit = unitName(row.unit);
+    const char* unit = unitWords(row.unit).symbol;
     if (unit == nullptr) return "";
     const UnitRange range = unitRange(row);
     return shown(range.lowest) + ".." + shown(range.highest) + " " + unit;

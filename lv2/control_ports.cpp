@@ -2,23 +2,13 @@
 
 #include <cmath>
 
+#include "lv2/lv2_identity.h"
+
 namespace ferrox::lv2 {
 
 namespace {
 
-const char* unitTerm(Unit unit) {
-    switch (unit) {
-        case Unit::decibel:
-            return "db";
-        case Unit::hertz:
-            return "hz";
-        case Unit::none:
-            break;
-    }
-    return nullptr;
-}
-
-EditionPorts portsOf(const Edition& edition, const char* uri) {
+EditionPorts makePorts(const Edition& edition, const char* uri) {
     EditionPorts ports{&edition, uri, {}, parameterCount(edition), edition.hasEditor};
     for (int i = 0; i < ports.controlCount; ++i) {
         const ParameterRow& row = *parameterAt(edition, i);
@@ -35,7 +25,7 @@ EditionPorts portsOf(const Edition& edition, const char* uri) {
             static_cast<float>(range.lowest),
             static_cast<float>(range.highest),
             static_cast<float>(range.defaultValue),
-            kind == PortKind::toggle ? nullptr : unitTerm(row.unit),
+            kind == PortKind::toggle ? nullptr : unitWords(row.unit).term,
             kind == PortKind::enumeration ? row.steps : nullptr,
             kind == PortKind::enumeration ? row.stepCount : 0,
         };
@@ -45,14 +35,21 @@ EditionPorts portsOf(const Edition& edition, const char* uri) {
 
 }  // namespace
 
-const EditionPorts& withEditorPorts() {
-    static const EditionPorts ports = portsOf(kEditionWithEditor, "urn:mossgate-lab:kt27-g");
+const std::array<EditionPorts, kEditions.size()>& editionPorts() {
+    static const std::array<EditionPorts, kEditions.size()> ports = [] {
+        std::array<EditionPorts, kEditions.size()> all{};
+        for (std::size_t i = 0; i < all.size(); ++i)
+            all[i] = makePorts(*kEditionUris[i].edition, kEditionUris[i].uri);
+        return all;
+    }();
     return ports;
 }
 
-const EditionPorts& plainPorts() {
-    static const EditionPorts ports = portsOf(kPlainEdition, "urn:mossgate-lab:kt27");
-    return ports;
+const EditionPorts& portsOf(const Edition& edition) {
+    for (const EditionPorts& ports : editionPorts()) {
+        if (ports.edition == &edition) return ports;
+    }
+    return editionPorts()[0];  // not reached for an edition of kEditions
 }
 
 float toNormalised(const ControlPort& port, float portValue, float previous) {

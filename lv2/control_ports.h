@@ -40,8 +40,12 @@ struct EditionPorts {
     const char* name() const { return edition->effectName; }
 };
 
-const EditionPorts& withEditorPorts();
-const EditionPorts& plainPorts();
+// The ports of every edition, in the order of kEditions.
+const std::array<EditionPorts, kEditions.size()>& editionPorts();
+// The ports of one of kEditions.
+const EditionPorts& portsOf(const Edition& edition);
+// The ports of the edition the UI (the editor) shows.
+inline const EditionPorts& editorPorts() { return portsOf(kEditorEdition); }
 
 // The normalised value (0..1) for a port value: limited to the port's range, then the table's inverse
 // mapping. A not-a-number gives `previous`.

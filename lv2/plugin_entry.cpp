@@ -1,24 +1,27 @@
 // The LV2 entry of the bundle's binary: one descriptor per edition, each a thin shell over TapePlugin.
 #include <lv2/core/lv2.h>
 
-#include <cstring>
+#include <array>
+#include <cstddef>
 #include <new>
+#include <utility>
 
 #include "dsp/hiss_seed.h"
 #include "lv2/control_ports.h"
+#include "lv2/lv2_identity.h"
 #include "lv2/tape_plugin.h"
 #include "platform/os/tick_count.h"
 
 namespace {
 
-using ferrox::lv2::EditionPorts;
 using ferrox::lv2::TapePlugin;
 
-template <const EditionPorts& (*edition)()>
+// The plug-in of edition `index` of kEditions.
+template <std::size_t index>
 LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const*) {
     if (!(sampleRate > 0.0)) return nullptr;
-    return new (std::nothrow)
-        TapePlugin(edition(), sampleRate, ferrox::nextInstanceHissSeed(ferrox::os::tickCountMs()));
+    return new (std::nothrow) TapePlugin(ferrox::lv2::editionPorts()[index], sampleRate,
+                                         ferrox::nextInstanceHissSeed(ferrox::os::tickCountMs()));
 }
 
 void connectPort(LV2_Handle instance, uint32_t port, void* data) {
@@ -30,15 +33,16 @@ void deactivate(LV2_Handle) {}
 void cleanup(LV2_Handle instance) { delete static_cast<TapePlugin*>(instance); }
 const void* extensionData(const char*) { return nullptr; }
 
-const LV2_Descriptor kDescriptors[] = {
-    {ferrox::lv2::withEditorPorts().uri, instantiate<ferrox::lv2::withEditorPorts>, connectPort, activate,
-     run, deactivate, cleanup, extensionData},
-    {ferrox::lv2::plainPorts().uri, instantiate<ferrox::lv2::plainPorts>, connectPort, activate, run,
-     deactivate, cleanup, extensionData},
-};
+template <std::size_t... index>
+constexpr std::array<LV2_Descriptor, sizeof...(index)> descriptors(std::index_sequence<index...>) {
+    return {{{ferrox::lv2::kEditionUris[index].uri, instantiate<index>, connectPort, activate, run,
+              deactivate, cleanup, extensionData}...}};
+}
+
+constexpr auto kDescriptors = descriptors(std::make_index_sequence<ferrox::kEditions.size()>{});
 
 }  // namespace
 
 extern "C" LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
-    return index < sizeof kDescriptors / sizeof kDescriptors[0] ? &kDescriptors[index] : nullptr;
+    return index < kDescriptors.size() ? &kDescriptors[index] : nullptr;
 }

@@ -113,7 +113,7 @@ std::string pluginDescription(const EditionPorts& edition) {
 }
 
 std::string uiDescription() {
-    const EditionPorts& edition = withEditorPorts();
+    const EditionPorts& edition = editorPorts();
     std::ostringstream out;
     out << kPrefixes << "<" << kUiUri << ">\n"
         << "    a ui:X11UI ;\n"
@@ -134,9 +134,9 @@ std::string uiDescription() {
 std::string manifest(const std::string& binary) {
     std::ostringstream out;
     out << kPrefixes;
-    for (const EditionPorts* edition : {&withEditorPorts(), &plainPorts()}) {
-        out << "<" << edition->uri << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary << "> ;\n"
-            << "    rdfs:seeAlso <" << descriptionFile(*edition) << "> .\n\n";
+    for (const EditionPorts& edition : editionPorts()) {
+        out << "<" << edition.uri << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary << "> ;\n"
+            << "    rdfs:seeAlso <" << descriptionFile(edition.uri) << "> .\n\n";
     }
     out << "<" << kUiUri << ">\n    a ui:X11UI ;\n    ui:binary <" << binary << "> ;\n"
         << "    rdfs:seeAlso <" << kUiDescriptionFile << "> .\n";
@@ -163,10 +163,9 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     const std::string binary = argv[2];
-    const bool ok =
-        write(dir + "/manifest.ttl", manifest(binary)) &&
-        write(dir + "/" + descriptionFile(withEditorPorts()), pluginDescription(withEditorPorts())) &&
-        write(dir + "/" + descriptionFile(plainPorts()), pluginDescription(plainPorts())) &&
-        write(dir + "/" + kUiDescriptionFile, uiDescription());
+    bool ok = write(dir + "/manifest.ttl", manifest(binary));
+    for (const EditionPorts& edition : editionPorts())
+        ok = ok && write(dir + "/" + descriptionFile(edition.uri), pluginDescription(edition));
+    ok = ok && write(dir + "/" + kUiDescriptionFile, uiDescription());
     return ok ? 0 : 1;
 }

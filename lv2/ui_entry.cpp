@@ -29,7 +29,7 @@ const void* feature(const LV2_Feature* const* features, const char* uri) {
 class TapeUi {
   public:
     explicit TapeUi(const UiHost& host)
-        : link(std::make_unique<UiFormatLink>(withEditorPorts(), host)),
+        : link(std::make_unique<UiFormatLink>(editorPorts(), host)),
           editor(std::make_unique<ferrox::FerroxTapedeckGUI>(*link)) {
         link->attach(editor.get());
     }
@@ -49,8 +49,7 @@ class TapeUi {
     }
 
     void portEvent(std::uint32_t port, float value) {
-        const std::uint32_t meters =
-            kFirstControl + static_cast<std::uint32_t>(withEditorPorts().controlCount);
+        const std::uint32_t meters = kFirstControl + static_cast<std::uint32_t>(editorPorts().controlCount);
         if (port >= kFirstControl && port < meters) {
             link->hostChanged(static_cast<int>(port - kFirstControl), value);
         } else if (port == meters) {
@@ -81,7 +80,7 @@ class TapeUi {
 LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const char*,
                          LV2UI_Write_Function write, LV2UI_Controller controller, LV2UI_Widget* widget,
                          const LV2_Feature* const* features) {
-    if (pluginUri == nullptr || std::strcmp(pluginUri, withEditorPorts().uri) != 0 || widget == nullptr)
+    if (pluginUri == nullptr || std::strcmp(pluginUri, editorPorts().uri) != 0 || widget == nullptr)
         return nullptr;
     void* parent = const_cast<void*>(feature(features, LV2_UI__parent));
     if (parent == nullptr) return nullptr;

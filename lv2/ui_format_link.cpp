@@ -8,8 +8,8 @@
 namespace ferrox::lv2 {
 
 namespace {
-constexpr int kVuRef = parameterIndex(kEditionWithEditor, ParameterId::vuRef);
-constexpr int kVuHold = parameterIndex(kEditionWithEditor, ParameterId::vuHold);
+constexpr int kVuRef = parameterIndex(kEditorEdition, ParameterId::vuRef);
+constexpr int kVuHold = parameterIndex(kEditorEdition, ParameterId::vuHold);
 }  // namespace
 
 UiFormatLink::UiFormatLink(const EditionPorts& ports, const UiHost& uiHost) : edition(ports), host(uiHost) {
@@ -36,7 +36,7 @@ void UiFormatLink::hostChanged(int control, float portValue) {
     store(control, toNormalised(port, portValue, current));
 }
 
-int UiFormatLink::indexOf(ParameterId id) { return parameterIndex(kEditionWithEditor, id); }
+int UiFormatLink::indexOf(ParameterId id) { return parameterIndex(kEditorEdition, id); }
 
 void UiFormatLink::setValue(int index, float value) {
     if (!inRange(index) || std::isnan(value)) return;

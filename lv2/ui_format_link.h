@@ -50,7 +50,7 @@ class UiFormatLink final : public FormatLink {
     const EditionPorts& edition;
     UiHost host;
     FerroxTapedeckGUI* gui = nullptr;
-    std::array<float, 17> values{};
+    std::array<float, kParameterIdCount> values{};  // by the edition's index
 };
 
 }  // namespace ferrox::lv2

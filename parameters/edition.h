@@ -1,8 +1,10 @@
 // An edition: the traits that make one plug-in of the shared sources. It names the effect, says whether
 // it has the editor, and so which rows of the parameter table it carries; its parameter indices are
 // the positions of those rows in table order, and its saved state holds their values in that order.
-// A further edition is one more of these objects and one line in the build.
+// A further edition is one more of these objects, its entry in kEditions and one line in the build.
 #pragma once
+
+#include <array>
 
 #include "parameters/parameter_table.h"
 
@@ -16,6 +18,18 @@ struct Edition {
 
 inline constexpr Edition kEditionWithEditor{"KT27G", "KT27-G Tape Recorder", true};
 inline constexpr Edition kPlainEdition{"KT27", "KT27 Tape Recorder", false};
+
+// Every edition: what a format offers them all (the LV2 bundle, the host's names) loops over this.
+inline constexpr std::array<const Edition*, 2> kEditions{&kEditionWithEditor, &kPlainEdition};
+
+// The edition whose panel the editor draws (its controls are tagged with this edition's indices).
+inline constexpr const Edition& kEditorEdition = []() -> const Edition& {
+    for (const Edition* edition : kEditions) {
+        if (edition->hasEditor) return *edition;
+    }
+    return *kEditions[0];
+}();
+static_assert(kEditorEdition.hasEditor, "one edition has the editor");
 
 // Shared by every edition.
 inline constexpr const char* kVendorName = "Mossgate Lab";

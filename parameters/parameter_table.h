@@ -54,6 +54,24 @@ enum class ParameterGroup : std::uint8_t {
 
 enum class Unit : std::uint8_t { none, decibel, hertz };
 
+// How a unit is written: its symbol as users read and type it, and the lower-case term by which unit
+// vocabularies name it (LV2's units:db). Both null for Unit::none.
+struct UnitWords {
+    const char* symbol;
+    const char* term;
+};
+inline constexpr UnitWords unitWords(Unit unit) {
+    switch (unit) {
+        case Unit::decibel:
+            return {"dB", "db"};
+        case Unit::hertz:
+            return {"Hz", "hz"};
+        case Unit::none:
+            break;
+    }
+    return {nullptr, nullptr};
+}
+
 // Which editions carry the row (an edition says which kind it is, edition.h).
 enum class Carriers : std::uint8_t { everyEdition, editionsWithEditor };
 

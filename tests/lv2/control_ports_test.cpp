@@ -30,7 +30,7 @@ double processorUnit(const ControlPort& p, float value) { return ferrox::toUnit(
 // Every switch position of the editor is a scale point, both ways: position i of n makes i / (n - 1).
 TEST(ControlPorts, SwitchPositionsAreScalePoints) {
     for (const char* symbol : {"eq_curve", "vu_ref", "hb_attn"}) {
-        const ControlPort& p = port(withEditorPorts(), symbol);
+        const ControlPort& p = port(portsOf(ferrox::kEditionWithEditor), symbol);
         SCOPED_TRACE(symbol);
         ASSERT_EQ(p.kind, PortKind::enumeration);
         for (int i = 0; i < p.pointCount; ++i) {
@@ -40,9 +40,9 @@ TEST(ControlPorts, SwitchPositionsAreScalePoints) {
         }
     }
     // The VST default of "VU Ref", 0.625, shows the switch's position 2: -18 dB.
-    EXPECT_EQ(toPortValue(port(withEditorPorts(), "vu_ref"), 0.625f), -18.0f);
+    EXPECT_EQ(toPortValue(port(portsOf(ferrox::kEditionWithEditor), "vu_ref"), 0.625f), -18.0f);
     for (const char* symbol : {"vu_hold", "vu_path", "hiss_on", "hb_on", "anarchy"}) {
-        const ControlPort& p = port(withEditorPorts(), symbol);
+        const ControlPort& p = port(portsOf(ferrox::kEditionWithEditor), symbol);
         ASSERT_EQ(p.kind, PortKind::toggle) << symbol;
         EXPECT_EQ(toNormalised(p, 0.0f, -1.0f), 0.0f);
         EXPECT_EQ(toNormalised(p, 1.0f, -1.0f), 1.0f);
@@ -55,7 +55,7 @@ TEST(ControlPorts, SwitchPositionsAreScalePoints) {
 // applies exactly that gain.
 TEST(ControlPorts, WholeDecibelsAreExact) {
     for (const char* symbol : {"input_gain", "output_gain"}) {
-        const ControlPort& p = port(withEditorPorts(), symbol);
+        const ControlPort& p = port(portsOf(ferrox::kEditionWithEditor), symbol);
         for (int db = -24; db <= 24; ++db) {
             char typed[16];
             std::snprintf(typed, sizeof typed, "%d", db);
@@ -65,7 +65,7 @@ TEST(ControlPorts, WholeDecibelsAreExact) {
         }
     }
     for (const char* symbol : {"eq_rec_lo", "eq_rec_hi", "eq_rep_lo", "eq_rep_hi", "hiss_level"}) {
-        const ControlPort& p = port(withEditorPorts(), symbol);
+        const ControlPort& p = port(portsOf(ferrox::kEditionWithEditor), symbol);
         for (float db = p.minimum; db <= p.maximum; db += 1.0f)
             EXPECT_EQ(processorUnit(p, toNormalised(p, db, -1.0f)), db) << symbol << " " << db;
     }
@@ -77,8 +77,8 @@ TEST(ControlPorts, WholeDecibelsAreExact) {
 // back within the resolution of a float port value (every 61st float of 0..1: a few million values
 // over the whole exponent range).
 TEST(ControlPorts, ControlToPortAndBackKeepsWhatTheProcessorUses) {
-    for (int i = 0; i < withEditorPorts().controlCount; ++i) {
-        const ControlPort& p = withEditorPorts().controls[static_cast<std::size_t>(i)];
+    for (int i = 0; i < portsOf(ferrox::kEditionWithEditor).controlCount; ++i) {
+        const ControlPort& p = portsOf(ferrox::kEditionWithEditor).controls[static_cast<std::size_t>(i)];
         if (p.kind != PortKind::continuous) continue;
         const bool single = p.row->mapping.form == ferrox::MappingForm::singleLinear;
         long differ = 0;
@@ -98,18 +98,18 @@ TEST(ControlPorts, ControlToPortAndBackKeepsWhatTheProcessorUses) {
 // What a host may send: values beyond the range are limited, a not-a-number keeps the previous
 // value, an enumeration between two points takes the nearer.
 TEST(ControlPorts, OddHostValues) {
-    const ControlPort& input = port(withEditorPorts(), "input_gain");
+    const ControlPort& input = port(portsOf(ferrox::kEditionWithEditor), "input_gain");
     EXPECT_EQ(toNormalised(input, 100.0f, 0.3f), 1.0f);
     EXPECT_EQ(toNormalised(input, -std::numeric_limits<float>::infinity(), 0.3f), 0.0f);
     EXPECT_EQ(toNormalised(input, std::numeric_limits<float>::quiet_NaN(), 0.3f), 0.3f);
-    const ControlPort& ref = port(withEditorPorts(), "vu_ref");
+    const ControlPort& ref = port(portsOf(ferrox::kEditionWithEditor), "vu_ref");
     EXPECT_EQ(toNormalised(ref, -15.5f, 0.0f), 1.0f / 3.0f);
     EXPECT_EQ(toNormalised(ref, -17.0f, 0.0f), 2.0f / 3.0f);
     EXPECT_EQ(toNormalised(ref, 5.0f, 0.0f), 0.0f);
-    const ControlPort& curve = port(withEditorPorts(), "eq_curve");
+    const ControlPort& curve = port(portsOf(ferrox::kEditionWithEditor), "eq_curve");
     EXPECT_EQ(toNormalised(curve, 1.4f, 0.0f), 0.5f);
     EXPECT_EQ(toNormalised(curve, 1.6f, 0.0f), 1.0f);
-    const ControlPort& hiss = port(withEditorPorts(), "hiss_on");
+    const ControlPort& hiss = port(portsOf(ferrox::kEditionWithEditor), "hiss_on");
     EXPECT_EQ(toNormalised(hiss, 0.3f, 1.0f), 0.0f);
     EXPECT_EQ(toNormalised(hiss, 0.7f, 0.0f), 1.0f);
 }

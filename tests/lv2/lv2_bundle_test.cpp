@@ -22,11 +22,12 @@ using namespace ferrox::lv2;
 using lv2test::World;
 
 struct EditionCase {
-    const EditionPorts& (*ports)();
+    const EditionPorts& ports;
     const stress::Edition& vst;
 };
 
-const EditionCase kEditions[] = {{withEditorPorts, stress::kEditions[0]}, {plainPorts, stress::kEditions[1]}};
+const EditionCase kEditions[] = {{portsOf(ferrox::kEditionWithEditor), stress::kEditions[0]},
+                                 {portsOf(ferrox::kPlainEdition), stress::kEditions[1]}};
 
 class Bundle : public ::testing::TestWithParam<EditionCase> {};
 
@@ -40,7 +41,7 @@ bool has(const LilvPlugin* plugin, const LilvPort* port, const char* uri) {
 }
 
 TEST_P(Bundle, PluginNameBinaryAndPortLayout) {
-    const EditionPorts& edition = GetParam().ports();
+    const EditionPorts& edition = GetParam().ports;
     const LilvPlugin* plugin = World::instance().plugin(edition.uri);
     ASSERT_NE(plugin, nullptr) << edition.uri;
     ASSERT_TRUE(lilv_plugin_verify(plugin));
@@ -74,7 +75,7 @@ TEST_P(Bundle, PluginNameBinaryAndPortLayout) {
 }
 
 TEST_P(Bundle, ControlPortsCarryTheTablesRangesDefaultsUnitsAndScalePoints) {
-    const EditionPorts& edition = GetParam().ports();
+    const EditionPorts& edition = GetParam().ports;
     const LilvPlugin* plugin = World::instance().plugin(edition.uri);
     ASSERT_NE(plugin, nullptr);
     LilvNode* unitPredicate = lilv_new_uri(World::instance().world(), LV2_UNITS__unit);
@@ -134,7 +135,7 @@ TEST_P(Bundle, ControlPortsCarryTheTablesRangesDefaultsUnitsAndScalePoints) {
 // default in the unit.
 TEST_P(Bundle, ControlPortsAreTheVstEditionsParametersInOrder) {
     const EditionCase& edition = GetParam();
-    const EditionPorts& ports = edition.ports();
+    const EditionPorts& ports = edition.ports;
     stress::Effect effect(edition.vst);
     ASSERT_TRUE(effect.valid());
     ASSERT_EQ(ports.controlCount, effect.record()->numParams);
@@ -153,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(Editions, Bundle, ::testing::ValuesIn(kEditions),
                          });
 
 TEST(BundleUi, TheEditionWithEditorHasTheX11UiInTheSameBinary) {
-    const LilvPlugin* plugin = World::instance().plugin(withEditorPorts().uri);
+    const LilvPlugin* plugin = World::instance().plugin(portsOf(ferrox::kEditionWithEditor).uri);
     ASSERT_NE(plugin, nullptr);
     LilvUIs* uis = lilv_plugin_get_uis(plugin);
     ASSERT_EQ(lilv_uis_size(uis), 1u);
@@ -163,7 +164,7 @@ TEST(BundleUi, TheEditionWithEditorHasTheX11UiInTheSameBinary) {
     EXPECT_EQ(text(lilv_ui_get_binary_uri(ui)), text(lilv_plugin_get_library_uri(plugin)));
     lilv_uis_free(uis);
 
-    const LilvPlugin* plain = World::instance().plugin(plainPorts().uri);
+    const LilvPlugin* plain = World::instance().plugin(portsOf(ferrox::kPlainEdition).uri);
     ASSERT_NE(plain, nullptr);
     LilvUIs* none = lilv_plugin_get_uis(plain);
     EXPECT_EQ(lilv_uis_size(none), 0u);

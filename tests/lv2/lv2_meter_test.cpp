@@ -40,7 +40,7 @@ void compareMeters(float vuPath) {
     ferrox::FerroxVU* vu = deck.gui->getVuMeter();
     ferrox::FerroxPeakLed* led = deck.gui->getPeakLed();
 
-    lv2test::Instance lv2(ferrox::lv2::withEditorPorts().uri, kRate);
+    lv2test::Instance lv2(ferrox::lv2::portsOf(ferrox::kEditionWithEditor).uri, kRate);
     ASSERT_TRUE(lv2.valid());
     lv2.value("vu_path") = vuPath;
     lv2.value("hiss_on") = 0.0f;

@@ -26,11 +26,11 @@ struct PortSetting {
 using Settings = std::vector<PortSetting>;
 
 struct EditionUnderTest {
-    const EditionPorts& (*ports)();
+    const EditionPorts& ports;
     const stress::Edition& vst;
 };
-const EditionUnderTest kEditions[] = {{withEditorPorts, stress::kEditions[0]},
-                                      {plainPorts, stress::kEditions[1]}};
+const EditionUnderTest kEditions[] = {{portsOf(ferrox::kEditionWithEditor), stress::kEditions[0]},
+                                      {portsOf(ferrox::kPlainEdition), stress::kEditions[1]}};
 
 const ControlPort* find(const EditionPorts& edition, const char* symbol) {
     for (int i = 0; i < edition.controlCount; ++i) {
@@ -53,7 +53,7 @@ class InstanceCounts {
     void align(const EditionUnderTest& edition) {
         int& vst = vstCount[&edition.vst == &stress::kEditions[0] ? 0 : 1];
         for (; vst < lv2Count; ++vst) stress::Effect spare(edition.vst);
-        for (; lv2Count < vst; ++lv2Count) lv2test::Instance spare(edition.ports().uri, 48000.0);
+        for (; lv2Count < vst; ++lv2Count) lv2test::Instance spare(edition.ports.uri, 48000.0);
         ASSERT_NE(lv2Binary, nullptr);
         ++vst;
         ++lv2Count;
@@ -114,7 +114,7 @@ Output renderVst(const EditionUnderTest& edition, const Render& render) {
     EXPECT_TRUE(effect->valid());
     effect->reconfigure(static_cast<float>(render.rate), static_cast<VstInt32>(render.block));
     return renderBlocks(
-        edition.ports(), render,
+        edition.ports, render,
         [&](const ControlPort& port, const PortSetting& s) {
             // The normalised value the editor's control for this port value makes.
             effect->set(port.parameter, toNormalised(port, s.portValue, 0.0f));
@@ -128,11 +128,11 @@ Output renderLv2(const EditionUnderTest& edition, const Render& render) {
     std::unique_ptr<lv2test::Instance> plugin;
     {
         const lv2test::FrozenClock clock;
-        plugin = std::make_unique<lv2test::Instance>(edition.ports().uri, render.rate);
+        plugin = std::make_unique<lv2test::Instance>(edition.ports.uri, render.rate);
     }
     EXPECT_TRUE(plugin->valid());
     return renderBlocks(
-        edition.ports(), render,
+        edition.ports, render,
         [&](const ControlPort&, const PortSetting& s) { plugin->value(s.symbol) = s.portValue; },
         [&](float** in, float** out, std::uint32_t n) { plugin->run(in[0], in[1], out[0], out[1], n); });
 }
@@ -239,7 +239,7 @@ TEST_P(Renders, EqualTheVstEditionWithPortChangesBetweenRuns) {
 // activate forgets the audio before it: after a loud run and a deactivate and activate, silence in
 // gives exact silence out (hiss off), as from a fresh instance, while without them the filters ring.
 TEST_P(Renders, ActivateClearsTheFilterMemories) {
-    lv2test::Instance plugin(GetParam().ports().uri, 48000.0);
+    lv2test::Instance plugin(GetParam().ports.uri, 48000.0);
     ASSERT_TRUE(plugin.valid());
     plugin.value("hiss_on") = 0.0f;
     plugin.value("hb_strength") = 1.0f;

@@ -30,7 +30,7 @@
 
 namespace {
 
-using ferrox::lv2::withEditorPorts;
+using ferrox::lv2::editorPorts;
 
 constexpr std::uint32_t kInputPort = 4;  // first control port: "Input"
 constexpr int kWidth = 520, kHeight = 440;
@@ -92,7 +92,7 @@ class Lv2UiTest : public ::testing::Test {
         XSync(display, False);
 
         // The UI and its binary as lilv finds them in the bundle.
-        const LilvPlugin* plugin = lv2test::World::instance().plugin(withEditorPorts().uri);
+        const LilvPlugin* plugin = lv2test::World::instance().plugin(editorPorts().uri);
         ASSERT_NE(plugin, nullptr);
         LilvUIs* uis = lilv_plugin_get_uis(plugin);
         ASSERT_EQ(lilv_uis_size(uis), 1u);
@@ -117,7 +117,7 @@ class Lv2UiTest : public ::testing::Test {
         const LV2_Feature resize = {LV2_UI__resize, &resizeFeature};
         const LV2_Feature* features[] = {&parent, &touch, &resize, nullptr};
         LV2UI_Widget widget = nullptr;
-        handle = descriptor->instantiate(descriptor, withEditorPorts().uri, bundle, recordWrite, &recorded,
+        handle = descriptor->instantiate(descriptor, editorPorts().uri, bundle, recordWrite, &recorded,
                                          &widget, features);
         lilv_free(binary);
         lilv_free(bundle);
@@ -291,7 +291,7 @@ TEST_F(Lv2UiTest, FollowsTheHostsPortChangesWithoutWritingBack) {
     EXPECT_EQ(differenceAfterIdle(panel), 0);
 
     // The needle follows the VU port, the LED the peak port.
-    const std::uint32_t vuPort = kInputPort + static_cast<std::uint32_t>(withEditorPorts().controlCount);
+    const std::uint32_t vuPort = kInputPort + static_cast<std::uint32_t>(editorPorts().controlCount);
     portEvent(vuPort, 0.1f);
     portEvent(vuPort + 1, 1.5f);
     EXPECT_GT(differenceNow(panel), 0);

@@ -18,7 +18,8 @@ using namespace ferrox::lv2;
 class Designs : public ::testing::Test {
   protected:
     Designs()
-        : plugin(withEditorPorts(), 48000.0, 1), controls(static_cast<std::size_t>(ports.controlCount)) {
+        : plugin(portsOf(ferrox::kEditionWithEditor), 48000.0, 1),
+          controls(static_cast<std::size_t>(ports.controlCount)) {
         for (std::size_t i = 0; i < controls.size(); ++i) {
             controls[i] = ports.controls[i].defaultValue;
             plugin.connect(kFirstControl + static_cast<std::uint32_t>(i), &controls[i]);
@@ -43,7 +44,7 @@ class Designs : public ::testing::Test {
         return {plugin.equaliserDesigns() - eq, plugin.headBumpDesigns() - hb};
     }
 
-    const EditionPorts& ports = withEditorPorts();
+    const EditionPorts& ports = portsOf(ferrox::kEditionWithEditor);
     TapePlugin plugin;
     std::vector<float> controls;
     std::vector<float> audio = std::vector<float>(64, 0.25f);
