@@ -2,15 +2,41 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 
 #include "host/host_error.h"
 
 namespace ferrox {
 
+namespace {
+
+// Why `path` did not open as audio, in the user's terms rather than the library's.
+std::string openFailure(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (!fs::exists(status)) return "cannot open " + path + ": no such file";
+    if (fs::is_directory(status)) return "cannot open " + path + ": it is a folder";
+    if (!std::ifstream(path, std::ios::binary)) return "cannot open " + path + ": not allowed to read it";
+    switch (sf_error(nullptr)) {
+        case SF_ERR_UNRECOGNISED_FORMAT:
+            return "cannot read " + path + ": not an audio file of a format this build reads";
+        case SF_ERR_MALFORMED_FILE:
+            return "cannot read " + path + ": its header is damaged";
+        case SF_ERR_UNSUPPORTED_ENCODING:
+            return "cannot read " + path + ": its encoding is not one this build reads";
+        default:
+            return "cannot read " + path + ": " + sf_strerror(nullptr);
+    }
+}
+
+}  // namespace
+
 AudioReader::AudioReader(const std::string& path, bool stopAtDamage)
     : path_(path), stopAtDamage_(stopAtDamage) {
     file_ = sf_open(path.c_str(), SFM_READ, &info_);
-    if (file_ == nullptr) throw HostError("cannot read " + path + ": " + sf_strerror(nullptr));
+    if (file_ == nullptr) throw HostError(openFailure(path));
 }
 
 AudioReader::~AudioReader() {

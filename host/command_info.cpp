@@ -1,9 +1,12 @@
 // ferrox-host info PLUGIN: what a host learns of an effect, and its parameter table.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "host/arguments.h"
 #include "host/commands.h"
+#include "host/parameter_units.h"
 #include "host/plugin.h"
 
 namespace ferrox {
@@ -79,11 +82,32 @@ int runInfo(int argc, char** argv) {
     std::printf("programs        %d\n", e.numPrograms);
     std::printf("parameters      %d\n", e.numParams);
     if (e.numParams > 0) {
-        std::printf("\n%5s  %-10s %-10s %-10s %s\n", "index", "name", "label", "display", "value");
+        // Our own plug-ins' values also in their own terms, as --set takes them.
+        const std::string effectName = plugin.text(effGetEffectName);
+        std::vector<const ParameterRow*> rows;
+        bool known = false;
         for (int i = 0; i < e.numParams; ++i) {
-            std::printf("%5d  %-10s %-10s %-10s %.9g\n", i, plugin.parameterName(i).c_str(),
-                        plugin.parameterLabel(i).c_str(), plugin.parameterDisplay(i).c_str(),
-                        static_cast<double>(plugin.parameter(i)));
+            rows.push_back(ownParameterRow(effectName, i, plugin.parameterName(i)));
+            known = known || rows.back() != nullptr;
+        }
+        if (known) {
+            std::printf("\n%5s  %-10s %-10s %-10s %-10s %s\n", "index", "name", "label", "display",
+                        "in units", "value");
+        } else {
+            std::printf("\n%5s  %-10s %-10s %-10s %s\n", "index", "name", "label", "display", "value");
+        }
+        for (int i = 0; i < e.numParams; ++i) {
+            const float value = plugin.parameter(i);
+            std::string units;
+            if (known) {
+                const ParameterRow* row = rows[static_cast<std::size_t>(i)];
+                units = row != nullptr ? unitDisplay(*row, value) : "";
+                units.resize(std::max<std::size_t>(units.size(), 10), ' ');
+                units += ' ';
+            }
+            std::printf("%5d  %-10s %-10s %-10s %s%.9g\n", i, plugin.parameterName(i).c_str(),
+                        plugin.parameterLabel(i).c_str(), plugin.parameterDisplay(i).c_str(), units.c_str(),
+                        static_cast<double>(value));
         }
     }
     return 0;

@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
         try {
             return command.run(argc - 2, argv + 2);
         } catch (const ferrox::UsageError& e) {
-            std::fprintf(stderr, "ferrox-host %s: %s (usage: ferrox-host %s %s)\n", command.name, e.what(),
-                         command.name, command.synopsis);
+            std::fprintf(stderr, "ferrox-host %s: %s; see ferrox-host %s --help\n", command.name, e.what(),
+                         command.name);
             return 2;
         } catch (const ferrox::HostError& e) {
             std::fprintf(stderr, "ferrox-host %s: %s\n", command.name, e.what());

@@ -11,19 +11,18 @@ namespace ferrox {
 
 namespace {
 
-// The value of one parameter: normalised 0..1, or for our own plug-ins also in the parameter's terms.
+// The value of one parameter: in the parameter's own terms for our own plug-ins, else (and also)
+// normalised 0..1.
 float parseValue(const std::string& effectName, int index, const std::string& reportedName,
                  const std::string& name, const std::string& text) {
     const ParameterRow* row = ownParameterRow(effectName, index, reportedName);
-    const std::string terms = row != nullptr ? unitTerms(*row) : "";
+    if (row != nullptr) {
+        if (const std::optional<float> value = normalisedFromUnits(*row, text)) return *value;
+    }
     try {
-        return static_cast<float>(parseNumber(text, 0.0, 1.0, "the value of " + name));
+        return static_cast<float>(parseNumber(text, 0.0, 1.0, name));
     } catch (const UsageError&) {
-        const std::optional<float> value = row != nullptr ? normalisedFromUnits(*row, text) : std::nullopt;
-        if (value) return *value;
-        if (terms.empty()) throw;
-        throw UsageError("the value of " + name + " must be a number in 0..1 or " + terms + ", not '" + text +
-                         "'");
+        throw UsageError("'" + name + "=" + text + "': " + acceptedValues(row, reportedName));
     }
 }
 

@@ -260,7 +260,7 @@ TEST_F(RenderOutput, SeveralInputsIntoAFolder) {
         {{in, second, dir.file("rendered"), "--save-chunk", dir.file("c.bin")},
          2,
          "--save-chunk takes a single input"},
-        {{in, dir.file("missing.wav"), dir.file("rendered")}, 1, "cannot read"},
+        {{in, dir.file("missing.wav"), dir.file("rendered")}, 1, "missing.wav: no such file"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.message);

@@ -267,6 +267,8 @@ TEST_F(HostCli, BadRenderRequestsFailWithOneLineAndWriteNothing) {
     const std::string in = input();
     const std::string threeChannels = dir.file("three.wav");
     writeAudio(threeChannels, makeSignal(3, 44100, 100, kFloatWav));
+    const std::string notAudio = dir.file("notes.wav");
+    writeFile(notAudio, "a text, not a sound\n");
     const std::string out = dir.file("out.wav");
     const struct {
         std::vector<std::string> extra;
@@ -275,9 +277,12 @@ TEST_F(HostCli, BadRenderRequestsFailWithOneLineAndWriteNothing) {
         std::string message;
     } cases[] = {
         {{"--set", "Volume=0.5"}, in, 1, "unknown parameter 'Volume'; the parameters are: Gain, Swap"},
-        {{"--set", "Gain=1.5"}, in, 2, "the value of Gain must be a number in 0..1"},
-        {{"--set", "Gain=loud"}, in, 2, "the value of Gain must be a number in 0..1"},
-        {{"--set", "Gain=nan"}, in, 2, "the value of Gain must be a number in 0..1"},
+        {{"--set", "Gain=1.5"},
+         in,
+         2,
+         "'Gain=1.5': Gain takes a raw 0..1 (Gain=0.5); see ferrox-host render --help"},
+        {{"--set", "Gain=loud"}, in, 2, "'Gain=loud': Gain takes a raw 0..1"},
+        {{"--set", "Gain=nan"}, in, 2, "'Gain=nan': Gain takes a raw 0..1"},
         {{"--set", "Gain"}, in, 2, "--set needs NAME=VALUE"},
         {{"--set", " =0.5"}, in, 2, "--set needs NAME=VALUE"},
         {{"--tail", "-1"}, in, 2, "--tail must be a number in 0..3600"},
@@ -298,8 +303,9 @@ TEST_F(HostCli, BadRenderRequestsFailWithOneLineAndWriteNothing) {
         {{"--volume", "3"}, in, 2, "unknown option --volume"},
         {{"--chunk", dir.file("none.bin")}, in, 1, "cannot read"},
         {{"--chunk", dir.path()}, in, 1, "cannot read"},
-        {{}, dir.file("none.wav"), 1, "cannot read"},
-        {{}, dir.file("../"), 1, "cannot read"},
+        {{}, dir.file("none.wav"), 1, "cannot open " + dir.file("none.wav") + ": no such file"},
+        {{}, dir.file("../"), 1, ": it is a folder"},
+        {{}, notAudio, 1, "cannot read " + notAudio + ": not an audio file of a format this build reads"},
         {{}, threeChannels, 1, "has 3 channels; only mono and stereo files can be rendered"},
     };
     const std::string unwritable = dir.file("no/such/folder/out.wav");

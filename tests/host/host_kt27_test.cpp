@@ -15,16 +15,20 @@ struct Row {
     const char* name;
     const char* label;
     const char* display;
+    const char* units;
 };
 
 // The parameter table with its defaults as a host shows them.
 const Row kWithEditor[] = {
-    {"Input", "dB", "0.500000"},    {"Output", "dB", "0.500000"},   {"EQ Curve", "Typ", "0.500000"},
-    {"EQ RecLo", "dB", "0.500000"}, {"EQ RecHi", "dB", "0.500000"}, {"EQ RepLo", "dB", "0.500000"},
-    {"EQ RepHi", "dB", "0.500000"}, {"HB Freq", "Hz", "0.000000"},  {"HB Strn", "dB", "0.000000"},
-    {"Hiss dB", "dB", "0.500000"},  {"VU Ref", "dB", "0.625000"},   {"VU Hold", "n/y", "0.000000"},
-    {"VU Path", "I/O", "1.000000"}, {"HB Attn", "dB", "1.000000"},  {"Hiss On", "n/y", "1.000000"},
-    {"HB On", "n/y", "1.000000"},   {"Anarchy", "n/y", "0.000000"},
+    {"Input", "dB", "0.500000", "0 dB"},      {"Output", "dB", "0.500000", "0 dB"},
+    {"EQ Curve", "Typ", "0.500000", "IEC"},   {"EQ RecLo", "dB", "0.500000", "0 dB"},
+    {"EQ RecHi", "dB", "0.500000", "0 dB"},   {"EQ RepLo", "dB", "0.500000", "0 dB"},
+    {"EQ RepHi", "dB", "0.500000", "0 dB"},   {"HB Freq", "Hz", "0.000000", "65 Hz"},
+    {"HB Strn", "dB", "0.000000", "0.000"},   {"Hiss dB", "dB", "0.500000", "-66 dB"},
+    {"VU Ref", "dB", "0.625000", "-18 dB"},   {"VU Hold", "n/y", "0.000000", "off"},
+    {"VU Path", "I/O", "1.000000", "output"}, {"HB Attn", "dB", "1.000000", "2 dB"},
+    {"Hiss On", "n/y", "1.000000", "on"},     {"HB On", "n/y", "1.000000", "on"},
+    {"Anarchy", "n/y", "0.000000", "off"},
 };
 
 struct Edition {
@@ -77,11 +81,12 @@ TEST(HostWithPlugin, InfoShowsEachEditionsIdentityAndTable) {
             const std::vector<std::string> lines = linesStartingWith(r.out, prefix);
             ASSERT_EQ(lines.size(), 1u) << prefix;
             const std::string& line = lines[0];
-            ASSERT_GE(line.size(), 41u) << line;
+            ASSERT_GE(line.size(), 52u) << line;
             EXPECT_EQ(trim(line.substr(7, 10)), expected[i].name) << line;
             EXPECT_EQ(trim(line.substr(18, 10)), expected[i].label) << line;
             EXPECT_EQ(trim(line.substr(29, 10)), expected[i].display) << line;
-            EXPECT_EQ(std::stof(line.substr(40)), std::stof(expected[i].display)) << line;
+            EXPECT_EQ(trim(line.substr(40, 10)), expected[i].units) << line;
+            EXPECT_EQ(std::stof(line.substr(51)), std::stof(expected[i].display)) << line;
         }
         char beyond[32];
         std::snprintf(beyond, sizeof beyond, "%5d  ", e.parameters);
@@ -198,6 +203,17 @@ TEST_F(HostRender, SettingsInTheParametersOwnTerms) {
         {"HB On=off", 15, 0.0f},
         {"Anarchy=ON", 16, 1.0f},
         {"Input=0.25", 0, 0.25f},  // a plain number stays the normalised value
+        // The labels' own words ("n/y", "I/O") and the words people use for a switch.
+        {"HB On=n", 15, 0.0f},
+        {"Hiss On=Y", 14, 1.0f},
+        {"Anarchy=yes", 16, 1.0f},
+        {"HB On=no", 15, 0.0f},
+        {"VU Path=I", 12, 0.0f},
+        {"VU Path=out", 12, 1.0f},
+        {"VU Path=in", 12, 0.0f},
+        {"VU Path=o", 12, 1.0f},
+        {"HB Attn=2dB", 13, 1.0f},
+        {"HB Attn=0 dB", 13, 0.0f},
     };
     for (const Edition& e : kEditions) {
         for (const auto& c : cases) {
@@ -218,12 +234,20 @@ TEST_F(HostRender, SettingsInTheParametersOwnTerms) {
         const char* setting;
         const char* message;
     } refused[] = {
-        {"Input=+30dB", "the value of Input must be a number in 0..1 or -24..24 dB, not '+30dB'"},
-        {"Input=6", "the value of Input must be a number in 0..1 or -24..24 dB, not '6'"},
-        {"Input=6Hz", "or -24..24 dB, not '6Hz'"},
-        {"EQ Curve=DIN", "the value of EQ Curve must be a number in 0..1 or one of NAB, IEC, AES, not 'DIN'"},
-        {"VU Ref=-13dB", "or one of -12 dB, -14 dB, -18 dB, -20 dB, not '-13dB'"},
-        {"HB Strn=3dB", "the value of HB Strn must be a number in 0..1, not '3dB'"},
+        // A bare number beyond 0..1, or a value beyond the range: both forms, with an example of each.
+        {"Input=6",
+         "'Input=6': Input takes dB from -24 to +24 (Input=+6dB) or a raw 0..1 (Input=0.625); "
+         "see ferrox-host render --help"},
+        {"Input=+30dB", "'Input=+30dB': Input takes dB from -24 to +24"},
+        {"Input=6Hz", "'Input=6Hz': Input takes dB from -24 to +24"},
+        {"HB Freq=200Hz", "HB Freq takes Hz from 65 to 105 (HB Freq=90Hz) or a raw 0..1 (HB Freq=0.625)"},
+        {"EQ Curve=DIN", "EQ Curve takes NAB, IEC or AES (EQ Curve=IEC) or a raw 0..1 (EQ Curve=0.5)"},
+        // A switch takes only its positions.
+        {"HB Attn=1.5dB", "HB Attn takes 0, 1 or 2 dB (HB Attn=1dB) or a raw 0..1 (HB Attn=0.5)"},
+        {"VU Ref=-13dB", "VU Ref takes -12, -14, -18 or -20 dB (VU Ref=-14dB)"},
+        {"HB On=maybe", "HB On takes off or on (HB On=on) or a raw 0..1 (HB On=1)"},
+        {"VU Path=y", "VU Path takes input or output (VU Path=output)"},
+        {"HB Strn=3dB", "'HB Strn=3dB': HB Strn takes a raw 0..1 (HB Strn=0.5)"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.setting);
