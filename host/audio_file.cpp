@@ -1,11 +1,19 @@
 #include "host/audio_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "host/host_error.h"
+#include "host/output_file.h"
 
 namespace ferrox {
 
@@ -35,12 +43,34 @@ std::string openFailure(const std::string& path) {
 
 AudioReader::AudioReader(const std::string& path, bool stopAtDamage)
     : path_(path), stopAtDamage_(stopAtDamage) {
-    file_ = sf_open(path.c_str(), SFM_READ, &info_);
-    if (file_ == nullptr) throw HostError(openFailure(path));
+    // Opened without waiting (a named pipe without a writer would block the open for ever) and refused
+    // unless it is a file: a pipe can be read only once, and the checks of its container read it again.
+    fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) throw HostError(openFailure(path));
+    struct stat status {};
+    if (fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd_);
+        fd_ = -1;
+        if (S_ISFIFO(status.st_mode)) {
+            throw HostError("cannot read " + path +
+                            ": it is a pipe; render reads audio files, save it to one first");
+        }
+        if (S_ISDIR(status.st_mode)) throw HostError(openFailure(path));
+        throw HostError("cannot read " + path + ": it is not a regular file");
+    }
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+    file_ = sf_open_fd(fd_, SFM_READ, &info_, SF_FALSE);
+    if (file_ == nullptr) {
+        const std::string why = openFailure(path);
+        ::close(fd_);
+        fd_ = -1;
+        throw HostError(why);
+    }
 }
 
 AudioReader::~AudioReader() {
     if (file_ != nullptr) sf_close(file_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 std::uint64_t AudioReader::frames() const {
@@ -65,40 +95,78 @@ std::int64_t AudioReader::read(double* interleaved, std::int64_t frames) {
     return damaged_ ? 0 : checked(sf_readf_double(file_, interleaved, frames));
 }
 
-AudioWriter::AudioWriter(int descriptor, const std::string& shownName, int format, int channels,
-                         int sampleRate)
-    : path_(shownName) {
+namespace {
+
+using Cursor = AudioWriter::Cursor;
+
+Cursor& cursor(void* user) { return *static_cast<Cursor*>(user); }
+
+sf_count_t fileLength(void* user) { return static_cast<sf_count_t>(cursor(user).file->size()); }
+
+sf_count_t seekTo(sf_count_t offset, int whence, void* user) {
+    Cursor& c = cursor(user);
+    const sf_count_t base = whence == SEEK_CUR   ? static_cast<sf_count_t>(c.position)
+                            : whence == SEEK_END ? static_cast<sf_count_t>(c.file->size())
+                                                 : 0;
+    if (base + offset < 0) return -1;
+    c.position = static_cast<std::uint64_t>(base + offset);
+    return static_cast<sf_count_t>(c.position);
+}
+
+sf_count_t readFrom(void* data, sf_count_t count, void* user) {
+    Cursor& c = cursor(user);
+    const std::size_t got = c.file->readAt(c.position, data, static_cast<std::size_t>(count));
+    c.position += got;
+    return static_cast<sf_count_t>(got);
+}
+
+sf_count_t writeTo(const void* data, sf_count_t count, void* user) {
+    Cursor& c = cursor(user);
+    const std::size_t done = c.file->writeAt(c.position, data, static_cast<std::size_t>(count));
+    c.position += done;
+    return static_cast<sf_count_t>(done);
+}
+
+sf_count_t tellWhere(void* user) { return static_cast<sf_count_t>(cursor(user).position); }
+
+}  // namespace
+
+AudioWriter::AudioWriter(OutputFile& file, int format, int channels, int sampleRate)
+    : file_(file), cursor_{&file, 0} {
     SF_INFO info{};
     info.format = format;
     info.channels = channels;
     info.samplerate = sampleRate;
-    file_ = sf_open_fd(descriptor, SFM_WRITE, &info, SF_FALSE);
-    if (file_ == nullptr) throw HostError("cannot write " + shownName + ": " + sf_strerror(nullptr));
-    sf_command(file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    SF_VIRTUAL_IO io{fileLength, seekTo, readFrom, writeTo, tellWhere};
+    sndfile_ = sf_open_virtual(&io, SFM_WRITE, &info, &cursor_);
+    if (sndfile_ == nullptr) throw HostError("cannot write " + file.path() + ": " + sf_strerror(nullptr));
+    sf_command(sndfile_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 }
 
 AudioWriter::~AudioWriter() {
-    if (file_ != nullptr) sf_close(file_);
+    if (sndfile_ != nullptr) sf_close(sndfile_);
+}
+
+void AudioWriter::check(bool ok) {
+    if (file_.failed()) throw HostError("cannot write " + file_.path() + ": " + file_.error());
+    if (!ok) throw HostError("cannot write " + file_.path() + ": " + sf_strerror(sndfile_));
 }
 
 void AudioWriter::write(const float* interleaved, std::int64_t frames) {
-    if (sf_writef_float(file_, interleaved, frames) != frames) {
-        throw HostError("cannot write " + path_ + ": " + sf_strerror(file_));
-    }
+    check(sf_writef_float(sndfile_, interleaved, frames) == frames);
 }
 
 void AudioWriter::write(const double* interleaved, std::int64_t frames) {
-    if (sf_writef_double(file_, interleaved, frames) != frames) {
-        throw HostError("cannot write " + path_ + ": " + sf_strerror(file_));
-    }
+    check(sf_writef_double(sndfile_, interleaved, frames) == frames);
 }
 
 void AudioWriter::close() {
-    if (file_ == nullptr) return;
-    sf_write_sync(file_);
-    const int result = sf_close(file_);
-    file_ = nullptr;
-    if (result != 0) throw HostError("cannot write " + path_ + ": " + sf_error_number(result));
+    if (sndfile_ == nullptr) return;
+    sf_write_sync(sndfile_);
+    const int result = sf_close(sndfile_);
+    sndfile_ = nullptr;
+    if (file_.failed()) throw HostError("cannot write " + file_.path() + ": " + file_.error());
+    if (result != 0) throw HostError("cannot write " + file_.path() + ": " + sf_error_number(result));
 }
 
 }  // namespace ferrox

@@ -35,27 +35,40 @@ class AudioReader {
     bool stopAtDamage_;
     bool damaged_ = false;
     SF_INFO info_{};
+    int fd_ = -1;
     SNDFILE* file_ = nullptr;
 };
 
+class OutputFile;
+
 class AudioWriter {
   public:
-    // Writes into the open file `descriptor` (which stays open), naming it `shownName` in errors (the
-    // user's name for a temporary file). Throws HostError if the file cannot be written in that
-    // format. Integer encodings clip samples beyond full scale instead of wrapping.
-    AudioWriter(int descriptor, const std::string& shownName, int format, int channels, int sampleRate);
+    // Encodes into `file` (through libsndfile's virtual I/O, so that every write the encoder makes is
+    // checked, also by encoders that ignore a short write). Throws HostError if the file cannot be
+    // written in that format. Integer encodings clip samples beyond full scale instead of wrapping.
+    AudioWriter(OutputFile& file, int format, int channels, int sampleRate);
     ~AudioWriter();
     AudioWriter(const AudioWriter&) = delete;
     AudioWriter& operator=(const AudioWriter&) = delete;
 
+    // Throw HostError if the frames cannot be written.
     void write(const float* interleaved, std::int64_t frames);
     void write(const double* interleaved, std::int64_t frames);
-    // Flushes and closes; throws HostError if that fails.
+    // Flushes and closes; throws HostError if that or any write before it failed.
     void close();
 
+    // Where the encoder stands in `file_`: libsndfile's virtual I/O moves it.
+    struct Cursor {
+        OutputFile* file;
+        std::uint64_t position;
+    };
+
   private:
-    std::string path_;
-    SNDFILE* file_ = nullptr;
+    void check(bool ok);
+
+    OutputFile& file_;
+    Cursor cursor_;
+    SNDFILE* sndfile_ = nullptr;
 };
 
 }  // namespace ferrox

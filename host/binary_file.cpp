@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "host/host_error.h"
 
@@ -17,6 +19,15 @@ std::string reason() { return errno != 0 ? std::strerror(errno) : "unknown error
 }  // namespace
 
 std::vector<unsigned char> readBinaryFile(const std::string& path, std::size_t maxBytes) {
+    // Only a file: a pipe or a device could keep the read (or the open) waiting for ever.
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!ec && status.type() != std::filesystem::file_type::regular) {
+        throw HostError("cannot read " + path + ": " +
+                        (status.type() == std::filesystem::file_type::directory
+                             ? "it is a folder"
+                             : "it is not a regular file"));
+    }
     errno = 0;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) throw HostError("cannot read " + path + ": " + reason());

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "host/editor_window.h"
 #include "host/host_error.h"
 #include "host/image_file.h"
+#include "host/named_files.h"
 #include "host/numbers.h"
+#include "host/output_file.h"
 #include "host/parameter_settings.h"
 #include "host/plugin.h"
 #include "host/process_buffers.h"
@@ -130,7 +133,16 @@ class OpenEditor {
 };
 
 int showEditor(const EditorOptions& o) {
-    if (!o.screenshot.empty()) imageFormat(o.screenshot);
+    // The screenshot's file is checked, and its temporary file made, before the window opens.
+    std::unique_ptr<OutputFile> screenshot;
+    if (!o.screenshot.empty()) {
+        imageFormat(o.screenshot);
+        NamedFiles files;
+        files.reads(o.plugin, "the plug-in");
+        files.writes(o.screenshot, "the screenshot");
+        files.check();
+        screenshot = std::make_unique<OutputFile>(o.screenshot);
+    }
     Plugin plugin(o.plugin);
     checkCanProcess(plugin, false);
     int width = 0, height = 0;
@@ -164,7 +176,7 @@ int showEditor(const EditorOptions& o) {
     }
     plugin.dispatch(effMainsChanged, 0, 0);
     if (!o.screenshot.empty()) {
-        writeImage(o.screenshot, imageFormat(o.screenshot), width, height, shot);
+        writeImage(*screenshot, imageFormat(o.screenshot), width, height, shot);
         std::printf("screenshot %s (%d x %d)\n", o.screenshot.c_str(), width, height);
     }
     return 0;

@@ -21,6 +21,7 @@
 #include "host/console.h"
 #include "host/container_check.h"
 #include "host/host_error.h"
+#include "host/named_files.h"
 #include "host/numbers.h"
 #include "host/output_file.h"
 #include "host/parameter_settings.h"
@@ -35,6 +36,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxChunkBytes = 64 * 1024 * 1024;
+constexpr int kMinRateToResample = 1000;
 
 struct RenderOptions {
     std::string pluginPath;
@@ -63,12 +65,6 @@ struct Job {
 bool isFolder(const std::string& path) {
     std::error_code ec;
     return fs::is_directory(path, ec);
-}
-
-void refuseOverwrite(const std::string& input, const std::string& target, const std::string& what) {
-    if (target == input || sameFile(input, target)) {
-        throw HostError(what + " " + target + " is the input file " + input + "; refusing to overwrite it");
-    }
 }
 
 RenderOptions parse(int argc, char** argv) {
@@ -116,34 +112,41 @@ std::unique_ptr<AudioReader> openInput(const std::string& path, bool acceptTrunc
 }
 
 std::vector<Job> prepareJobs(const RenderOptions& o) {
+    // Nothing the command names is written unless it is an output.
+    NamedFiles files;
+    files.reads(o.pluginPath, "the plug-in");
+    if (!o.chunkIn.empty()) files.reads(o.chunkIn, "the chunk file");
+    for (const std::string& input : o.inputs) files.reads(input, "the input file");
+    if (!o.chunkOut.empty()) files.writes(o.chunkOut, "the chunk file");
+
     std::vector<Job> jobs;
     std::set<std::string> outputs;
     for (const std::string& input : o.inputs) {
         Job job;
         job.inputPath = input;
         job.outputPath = o.intoFolder ? (fs::path(o.output) / fs::path(input).filename()).string() : o.output;
-        for (const std::string& other : o.inputs) refuseOverwrite(other, job.outputPath, "output");
-        if (!o.chunkOut.empty()) refuseOverwrite(input, o.chunkOut, "chunk file");
         if (!outputs.insert(fs::weakly_canonical(job.outputPath).string()).second) {
             throw HostError("two inputs would be written to " + job.outputPath);
         }
-        job.reader = openInput(input, o.acceptTruncated, job.damage);
-        job.format = outputFormat(job.reader->format(), job.outputPath, job.reader->channels(),
-                                  job.reader->sampleRate());
+        files.writes(job.outputPath, "the output");
         jobs.push_back(std::move(job));
     }
-    if (!o.chunkOut.empty()) {
-        for (const Job& job : jobs) {
-            if (o.chunkOut == job.outputPath || sameFile(o.chunkOut, job.outputPath) ||
-                fs::weakly_canonical(o.chunkOut) == fs::weakly_canonical(job.outputPath)) {
-                throw HostError("the chunk file and the output file are the same: " + o.chunkOut);
-            }
+    files.check();
+    for (Job& job : jobs) {
+        job.reader = openInput(job.inputPath, o.acceptTruncated, job.damage);
+        // Resampled from a rate so low, one block would become a vast stretch of audio.
+        if (o.rate != 0 && job.reader->sampleRate() < kMinRateToResample) {
+            throw HostError(
+                job.inputPath + " has a sample rate of " + std::to_string(job.reader->sampleRate()) +
+                " Hz; --rate needs a file of at least " + std::to_string(kMinRateToResample) + " Hz");
         }
+        job.format = outputFormat(job.reader->format(), job.outputPath, job.reader->channels(),
+                                  job.reader->sampleRate());
     }
     for (Job& job : jobs) {
         job.output = std::make_unique<OutputFile>(job.outputPath);
-        job.writer = std::make_unique<AudioWriter>(job.output->descriptor(), job.outputPath, job.format,
-                                                   job.reader->channels(), job.reader->sampleRate());
+        job.writer = std::make_unique<AudioWriter>(*job.output, job.format, job.reader->channels(),
+                                                   job.reader->sampleRate());
     }
     return jobs;
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "host/host_error.h"
+#include "host/output_file.h"
 
 // The PNG and JPEG writers of libstb-dev, header-only (the Windows builds see a copy of just this
 // header). This file is built without UBSan's shift check: the JPEG writer shifts negative values left,
@@ -31,13 +32,30 @@ ImageFormat imageFormat(const std::string& path) {
     return ext == ".png" ? ImageFormat::png : ImageFormat::jpeg;
 }
 
-void writeImage(const std::string& path, ImageFormat format, int width, int height,
+namespace {
+
+void appendBytes(void* context, void* data, int size) {
+    auto& bytes = *static_cast<std::vector<unsigned char>*>(context);
+    const auto* begin = static_cast<const unsigned char*>(data);
+    bytes.insert(bytes.end(), begin, begin + size);
+}
+
+}  // namespace
+
+void writeImage(OutputFile& file, ImageFormat format, int width, int height,
                 const std::vector<unsigned char>& rgb) {
     constexpr int kJpegQuality = 95;
-    const int written = format == ImageFormat::png
-                            ? stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)
-                            : stbi_write_jpg(path.c_str(), width, height, 3, rgb.data(), kJpegQuality);
-    if (written == 0) throw HostError("cannot write " + path);
+    // Encoded in memory, then written and checked as every output is.
+    std::vector<unsigned char> encoded;
+    const int made =
+        format == ImageFormat::png
+            ? stbi_write_png_to_func(appendBytes, &encoded, width, height, 3, rgb.data(), width * 3)
+            : stbi_write_jpg_to_func(appendBytes, &encoded, width, height, 3, rgb.data(), kJpegQuality);
+    if (made == 0 || encoded.empty()) {
+        throw HostError("cannot write " + file.path() + ": the image could not be encoded");
+    }
+    file.write(encoded.data(), encoded.size());
+    file.commit();
 }
 
 }  // namespace ferrox

@@ -12,8 +12,11 @@ enum class ImageFormat { png, jpeg };
 // exist; throws HostError naming `path` for another extension or a missing folder.
 ImageFormat imageFormat(const std::string& path);
 
-// Writes `rgb` (width × height pixels, rows top down); throws HostError if it cannot.
-void writeImage(const std::string& path, ImageFormat format, int width, int height,
+class OutputFile;
+
+// Encodes `rgb` (width × height pixels, rows top down) and commits it to `file`; throws HostError if
+// it cannot.
+void writeImage(OutputFile& file, ImageFormat format, int width, int height,
                 const std::vector<unsigned char>& rgb);
 
 }  // namespace ferrox

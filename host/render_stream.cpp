@@ -12,15 +12,23 @@ namespace ferrox {
 
 namespace {
 
+// Receives interleaved frames and their count.
+template <typename Sample>
+using Sink = typename Resampler<Sample>::Sink;
+
 // Interleaved frames of the file's channel count through the effect, in process calls of at most
-// one block.
+// one block, each call's output handed on at once: memory stays one block, whatever comes in.
 template <typename Sample>
 class EffectRun {
   public:
     EffectRun(Plugin& plugin, int block, int channels)
-        : plugin_(plugin), buffers_(plugin.effect(), block), block_(block), channels_(channels) {}
+        : plugin_(plugin),
+          buffers_(plugin.effect(), block),
+          block_(block),
+          channels_(channels),
+          out_(static_cast<std::size_t>(block) * static_cast<std::size_t>(channels)) {}
 
-    void run(const Sample* in, std::size_t frames, std::vector<Sample>& out) {
+    void run(const Sample* in, std::size_t frames, const Sink<Sample>& sink) {
         const std::size_t channels = static_cast<std::size_t>(channels_);
         for (std::size_t done = 0; done < frames;) {
             const int n =
@@ -28,9 +36,8 @@ class EffectRun {
             buffers_.loadInterleaved(in + done * channels, channels_, n);
             buffers_.clearOutputs(n);
             processBlock(plugin_.effect(), buffers_, n);
-            const std::size_t start = out.size();
-            out.resize(start + static_cast<std::size_t>(n) * channels);
-            buffers_.storeInterleaved(out.data() + start, channels_, n);
+            buffers_.storeInterleaved(out_.data(), channels_, n);
+            sink(out_.data(), static_cast<std::size_t>(n));
             done += static_cast<std::size_t>(n);
         }
     }
@@ -40,6 +47,7 @@ class EffectRun {
     ProcessBuffers<Sample> buffers_;
     int block_;
     int channels_;
+    std::vector<Sample> out_;
 };
 
 template <typename Sample>
@@ -49,16 +57,15 @@ class Output {
         : writer_(writer), channels_(static_cast<std::size_t>(channels)), result_(result) {}
 
     // Writes at most `limit` frames in all; the rest of `frames` is dropped (resampling's rounding).
-    void write(const std::vector<Sample>& frames, std::uint64_t limit) {
-        const std::uint64_t available = frames.size() / channels_;
+    void write(const Sample* frames, std::size_t available, std::uint64_t limit) {
         const std::uint64_t room = limit > result_.framesWritten ? limit - result_.framesWritten : 0;
-        const std::size_t count = static_cast<std::size_t>(std::min(available, room));
+        const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(available, room));
         for (std::size_t i = 0; i < count * channels_; ++i) {
             const double sample = static_cast<double>(frames[i]);
             result_.output.add(sample);
             if (sample > 1.0 || sample < -1.0) ++result_.beyondFullScale;
         }
-        if (count > 0) writer_.write(frames.data(), static_cast<std::int64_t>(count));
+        if (count > 0) writer_.write(frames, static_cast<std::int64_t>(count));
         result_.framesWritten += count;
     }
 
@@ -80,27 +87,35 @@ StreamResult stream(Plugin& plugin, AudioReader& reader, AudioWriter& writer,
     Output<Sample> output(writer, channels, result);
     std::unique_ptr<Resampler<Sample>> up, down;
     if (settings.processingRate != 0 && settings.processingRate != reader.sampleRate()) {
-        up = std::make_unique<Resampler<Sample>>(reader.sampleRate(), settings.processingRate, channels);
-        down = std::make_unique<Resampler<Sample>>(settings.processingRate, reader.sampleRate(), channels);
+        up = std::make_unique<Resampler<Sample>>(reader.sampleRate(), settings.processingRate, channels,
+                                                 block);
+        down = std::make_unique<Resampler<Sample>>(settings.processingRate, reader.sampleRate(), channels,
+                                                   block);
     }
 
     std::vector<Sample> in(block * static_cast<std::size_t>(channels));
-    std::vector<Sample> raised, processed, out;
-    // Through the effect, at the processing rate when resampling; `last` drains the resamplers.
-    auto pass = [&](const Sample* frames, std::size_t count, bool last, std::uint64_t limit) {
-        out.clear();
+    // Through the effect, at the processing rate when resampling, each piece on to the file as soon as
+    // it is made; `last` drains the resamplers.
+    std::uint64_t limit = 0;
+    const Sink<Sample> toFile = [&](const Sample* frames, std::size_t count) {
+        output.write(frames, count, limit);
+    };
+    const Sink<Sample> back = [&](const Sample* frames, std::size_t count) {
+        down->process(frames, count, toFile);
+    };
+    const Sink<Sample> throughEffect = [&](const Sample* frames, std::size_t count) {
+        effect.run(frames, count, back);
+    };
+    auto pass = [&](const Sample* frames, std::size_t count, bool last) {
         if (up) {
-            raised.clear();
-            processed.clear();
-            up->process(frames, count, raised);
-            if (last) up->drain(raised);
-            effect.run(raised.data(), raised.size() / static_cast<std::size_t>(channels), processed);
-            down->process(processed.data(), processed.size() / static_cast<std::size_t>(channels), out);
-            if (last) down->drain(out);
+            up->process(frames, count, throughEffect);
+            if (last) {
+                up->drain(throughEffect);
+                down->drain(toFile);
+            }
         } else {
-            effect.run(frames, count, out);
+            effect.run(frames, count, toFile);
         }
-        output.write(out, limit);
     };
 
     ProgressBar progress(reader.frames() + settings.tailFrames);
@@ -124,18 +139,17 @@ StreamResult stream(Plugin& plugin, AudioReader& reader, AudioWriter& writer,
             tailLeft -= count;
         }
         fed += count;
-        pass(in.data(), count, false, fed);
+        limit = fed;
+        pass(in.data(), count, false);
         progress.update(fed);
     }
-    if (up) pass(in.data(), 0, true, fed);
+    if (up) pass(in.data(), 0, true);
     // Resampling there and back may round the length down by a frame; silence fills it to the input's.
     std::fill(in.begin(), in.end(), Sample(0));
     while (result.framesWritten < fed) {
         const std::size_t missing =
             static_cast<std::size_t>(std::min<std::uint64_t>(fed - result.framesWritten, block));
-        out.assign(in.begin(),
-                   in.begin() + static_cast<std::ptrdiff_t>(missing * static_cast<std::size_t>(channels)));
-        output.write(out, fed);
+        output.write(in.data(), missing, fed);
     }
     progress.finish();
     return result;

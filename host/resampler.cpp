@@ -10,8 +10,8 @@
 namespace ferrox {
 
 template <typename Sample>
-Resampler<Sample>::Resampler(double fromRate, double toRate, int channels)
-    : ratio_(toRate / fromRate), channels_(static_cast<std::size_t>(channels)) {
+Resampler<Sample>::Resampler(double fromRate, double toRate, int channels, std::size_t maxPiece)
+    : channels_(static_cast<std::size_t>(channels)), maxPiece_(maxPiece), piece_(maxPiece * channels_) {
     constexpr soxr_datatype_t type = std::is_same<Sample, float>::value ? SOXR_FLOAT32_I : SOXR_FLOAT64_I;
     const soxr_io_spec_t io = soxr_io_spec(type, type);
     const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_VHQ, SOXR_LINEAR_PHASE);
@@ -30,31 +30,29 @@ Resampler<Sample>::~Resampler() {
 }
 
 template <typename Sample>
-void Resampler<Sample>::run(const Sample* in, std::size_t frames, std::vector<Sample>& out) {
-    // Room for what this input makes, plus what soxr may have held back; called again while it fills it.
-    const std::size_t room = static_cast<std::size_t>(static_cast<double>(frames) * ratio_) + 1024;
+void Resampler<Sample>::run(const Sample* in, std::size_t frames, const Sink& sink) {
+    // soxr takes only as much input as the piece has room for; called again until all is taken and
+    // it has no more to give.
     std::size_t used = 0;
     for (;;) {
-        const std::size_t start = out.size();
-        out.resize(start + room * channels_);
         std::size_t taken = 0, made = 0;
         const soxr_error_t error = soxr_process(soxr_, in == nullptr ? nullptr : in + used * channels_,
-                                                frames - used, &taken, out.data() + start, room, &made);
-        out.resize(start + made * channels_);
+                                                frames - used, &taken, piece_.data(), maxPiece_, &made);
         if (error != nullptr) throw HostError(std::string("resampling failed: ") + error);
         used += taken;
-        if (in != nullptr ? used >= frames && made < room : made == 0) return;
+        if (made > 0) sink(piece_.data(), made);
+        if (in != nullptr ? used >= frames && made < maxPiece_ : made == 0) return;
     }
 }
 
 template <typename Sample>
-void Resampler<Sample>::process(const Sample* in, std::size_t frames, std::vector<Sample>& out) {
-    if (frames > 0) run(in, frames, out);
+void Resampler<Sample>::process(const Sample* in, std::size_t frames, const Sink& sink) {
+    if (frames > 0) run(in, frames, sink);
 }
 
 template <typename Sample>
-void Resampler<Sample>::drain(std::vector<Sample>& out) {
-    run(nullptr, 0, out);
+void Resampler<Sample>::drain(const Sink& sink) {
+    run(nullptr, 0, sink);
 }
 
 template class Resampler<float>;
