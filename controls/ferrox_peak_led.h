@@ -25,7 +25,6 @@ class FerroxPeakLed : public VSTGUI::CControl {
 
     bool isLit() const { return lit; }
     std::uint32_t getOnTimeMs() const { return onTimeMs; }
-    std::uint32_t getLastOnTick() const { return lastOnTick; }
 
     // Highest metered level since the last redraw: raised by the audio thread (compare, then store),
     // read and reset by draw; relaxed loads and stores of the whole word.

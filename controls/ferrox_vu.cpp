@@ -77,8 +77,6 @@ void FerroxVU::takeDesign() {
     filterGeneration = generation;
 }
 
-void FerroxVU::addSample(double level) { FerroxVU::addSamples(&level, 1); }
-
 void FerroxVU::addSamples(const double* levels, int levelCount) {
     if (levelCount <= 0) return;
     takeDesign();

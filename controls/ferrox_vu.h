@@ -1,9 +1,9 @@
-// The moving-needle VU meter. The audio thread feeds one level per sample (addSample, or a run of
-// them at once through addSamples) through an analogue-style ballistics filter; each redraw turns the
+// The moving-needle VU meter. The audio thread feeds one level per sample, a run of them at a time
+// (addSamples), through an analogue-style ballistics filter; each redraw turns the
 // filtered level into a frame of the needle's film strip on the non-linear VU scale, and an optional hold
 // needle shows the highest recent frame for holdTimeMs.
 //
-// Threads: addSample and addSamples run on the audio thread, draw on the
+// Threads: addSamples runs on the audio thread, draw on the
 // user-interface thread, setReferenceDb and setVuSampleRate on whichever thread delivers the change.
 // Every value they share is a relaxed atomic word; a draw overlapping a change may mix old and new
 // values for one frame, which is harmless.
@@ -32,9 +32,8 @@ class FerroxVU : public VSTGUI::CControl, public VuMeterInput {
              const ScaleFrames& frames);
     ~FerroxVU() override;  // releases both bitmaps
 
-    // One step of the ballistics filter; audio thread, no allocation, lock or system call.
-    void addSample(double level) override;
-    // The same steps for levelCount levels in order, the history kept in locals and published once
+    // A step of the ballistics filter for each of levelCount levels in order (audio thread, no
+    // allocation, lock or system call), the history kept in locals and published once
     // at the end, so a draw may see a meter level up to one batch (a run of the processor) old. A
     // non-finite level is cleared from the history at the end of the call.
     void addSamples(const double* levels, int levelCount) override;
@@ -73,7 +72,6 @@ class FerroxVU : public VSTGUI::CControl, public VuMeterInput {
     // The hold bitmap as last set (the pending one until the next draw takes it over).
     VSTGUI::CBitmap* getHoldBitmap() const;
     std::uint32_t getHoldTimeMs() const { return holdTimeMs; }
-    std::uint32_t getHeldFrame() const { return heldFrame; }
 
     // pi / (2 sqrt 1.2): the mean of a rectified sine of peak R dBFS, scaled, reads 0.04 dB above the
     // 0 VU threshold 10^((R - 5/6) / 20).

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dsp/meter/meter_feed.h"
+#include "parameters/parameter_table.h"
 
 namespace ferrox {
 
@@ -10,9 +11,10 @@ class EditorLink {
   public:
     // The feed the blocks meter into: the same object for the link's life (the machine asks once).
     virtual MeterFeed& meterFeed() = 0;
-    // Any thread: "VU Ref" (its normalised value) and "VU Hold", and the rate the meter is designed for.
-    virtual void setVuReference(float vuRefValue) = 0;
-    virtual void setVuHold(bool on) = 0;
+    // Any thread: the stored (normalised) value of a parameter of the meter group; the editor decides
+    // what its meter makes of it.
+    virtual void meterParameterChanged(ParameterId id, float value) = 0;
+    // Any thread: the rate the meter is designed for.
     virtual void setVuSampleRate(double sampleRate) = 0;
 
   protected:

@@ -1,6 +1,12 @@
 #include "core/tape_machine.h"
 
+#include "dsp/hiss_seed.h"
+#include "platform/os/tick_count.h"
+
 namespace ferrox {
+
+TapeMachine::TapeMachine(const Edition& edition, const FormatLink& values)
+    : TapeMachine(edition, values, nextInstanceHissSeed(os::tickCountMs())) {}
 
 TapeMachine::TapeMachine(const Edition& edition, const FormatLink& values, std::uint32_t hissSeed)
     : edition_(edition), values_(values), processor_(hissSeed) {}
@@ -18,13 +24,9 @@ BlockSettings TapeMachine::blockSettings() const {
 void TapeMachine::attachEditor(EditorLink* editor) {
     editor_ = editor;
     meterFeed_ = editor != nullptr ? &editor->meterFeed() : nullptr;
-    if (meterFeed_ != nullptr)
-        meterFeed_->monoMetering.store(monoMetering_.load(std::memory_order_relaxed),
-                                       std::memory_order_relaxed);
 }
 
 void TapeMachine::setMonoMetering(bool mono) {
-    monoMetering_.store(mono, std::memory_order_relaxed);
     if (meterFeed_ != nullptr) meterFeed_->monoMetering.store(mono, std::memory_order_relaxed);
 }
 
@@ -77,10 +79,8 @@ void TapeMachine::parameterChanged(ParameterId id, float value) {
             updateHeadBump();
             break;
         case ParameterGroup::meter:
-            // The path is read by the blocks; the editor takes the other two only while its window is open.
-            if (editor_ == nullptr) break;
-            if (id == ParameterId::vuRef) editor_->setVuReference(value);
-            if (id == ParameterId::vuHold) editor_->setVuHold(isOn(id, value));
+            // The blocks read the path themselves; the editor takes what its meter shows.
+            if (editor_ != nullptr) editor_->meterParameterChanged(id, value);
             break;
         case ParameterGroup::gain:
         case ParameterGroup::hiss:

@@ -16,6 +16,10 @@ namespace ferrox {
 
 class TapeMachine {
   public:
+    // Hisses from a seed of its own: the process's next instance seed at the current tick count.
+    TapeMachine(const Edition& edition, const FormatLink& values);
+    // Hisses from `hissSeed`: for tests, and for an adapter that remakes its machine and goes on
+    // where the hiss was.
     TapeMachine(const Edition& edition, const FormatLink& values, std::uint32_t hissSeed);
 
     // The editor whose meter the blocks feed and which hears the meter settings; null detaches.
@@ -28,7 +32,8 @@ class TapeMachine {
     // After the format stored a new sample rate (any thread): every filter, then the meter.
     void sampleRateChanged(float sampleRate);
     // Whether the host arranged one input and one output channel: the meter then reads the left one.
-    // Any thread; passed straight to the attached editor's feed, which the blocks read.
+    // Any thread; passed straight to the attached editor's feed, which the blocks read (the editor is
+    // attached when the effect is made, before any host call).
     void setMonoMetering(bool mono);
 
     // Audio thread: the parameter values are read once per block.
@@ -67,7 +72,6 @@ class TapeMachine {
     EditorLink* editor_ = nullptr;
     MeterFeed* meterFeed_ = nullptr;           // the attached editor's, looked up once at attachment
     std::atomic<float> sampleRate_{44100.0f};  // the format's rate, unchecked; the designs limit it
-    std::atomic<bool> monoMetering_{false};    // kept for an editor attached later
 };
 
 }  // namespace ferrox

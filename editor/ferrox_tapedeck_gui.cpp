@@ -222,14 +222,19 @@ void FerroxTapedeckGUI::valueChanged(CDrawContext* /*context*/, CControl* contro
     if (!std::isnan(value) && parameterOfTag(index, id)) format.setTypedValue(id, value);
 }
 
-void FerroxTapedeckGUI::setVuHold(bool on) {
+void FerroxTapedeckGUI::meterParameterChanged(ParameterId id, float value) {
     const ControlsGuard guard(*this);
-    if (guard.valid()) vuMeter->setHoldBitmap(on ? holdNeedle : nullptr);
+    if (!guard.valid()) return;
+    if (id == ParameterId::vuRef) vuMeter->setReferenceDb(vuReferenceDb(value));
+    if (id == ParameterId::vuHold) vuMeter->setHoldBitmap(isOn(id, value) ? holdNeedle : nullptr);
 }
 
-void FerroxTapedeckGUI::setVuReference(float vuRefValue) {
+void FerroxTapedeckGUI::showMeterOutputs(double vu, double peak) {
     const ControlsGuard guard(*this);
-    if (guard.valid()) vuMeter->setReferenceDb(vuReferenceDb(vuRefValue));
+    if (!guard.valid()) return;
+    vuMeter->showMeterLevel(vu);
+    if (peak > peakLed->peakLevel.load(std::memory_order_relaxed))
+        peakLed->peakLevel.store(peak, std::memory_order_relaxed);
 }
 
 void FerroxTapedeckGUI::setVuSampleRate(double sampleRate) {

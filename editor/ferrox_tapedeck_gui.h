@@ -3,8 +3,8 @@
 // The editor lives as long as its effect; the frame and its views exist only between open and close.
 //
 // Threads. open, close, valueChanged and idle run on the host's user-interface thread. The effect's
-// audio thread meters through meterFeed(); setParameter, setVuHold, setVuReference and
-// setVuSampleRate may come from any thread. Control values are atomic words in the toolkit, so
+// audio thread meters through meterFeed(); setParameter, meterParameterChanged, setVuSampleRate and
+// showMeterOutputs may come from any thread. Control values are atomic words in the toolkit, so
 // setParameter only stores values and the user-interface thread redraws them at its next idle.
 // controlsReady (the feed's flag) is raised last by open (release) and cleared first by close, which
 // then waits until the audio thread has left its metering step and no other thread is inside one of
@@ -50,15 +50,20 @@ class FerroxTapedeckGUI : public ToolkitEditor, public VSTGUI::CControlListener,
     // A user's change of a control: parameters 0..16 become automated changes, typed gains plain ones.
     void valueChanged(VSTGUI::CDrawContext* context, VSTGUI::CControl* control) override;
 
-    // The meter settings, forwarded by the effect's hooks; ignored while the window is closed.
-    void setVuHold(bool on) override;
-    void setVuReference(float vuRefValue) override;
+    // A meter setting: "VU Ref" sets the meter's reference level, "VU Hold" shows or hides the hold
+    // needle; "VU Path" is the processor's alone. Ignored while the window is closed (open reads the
+    // stored values).
+    void meterParameterChanged(ParameterId id, float value) override;
     // The rate the meter is designed for (the processor's usable rate): kept for the next open, and
     // applied at once while the window is open.
     void setVuSampleRate(double sampleRate) override;
 
     // What the effect's processor meters into (controlsReady, the meter and the LED's peak level).
     MeterFeed& meterFeed() override { return feed; }
+    // Levels metered elsewhere (a format whose processing runs apart from its UI): the needle shows
+    // `vu`, a ballistics filter's output, and the LED is raised to `peak` (its redraw lowers it, as
+    // for the levels metered through the feed). Ignored while the window is closed.
+    void showMeterOutputs(double vu, double peak);
     bool controlsAreReady() const { return feed.controlsReady.load(std::memory_order_acquire) != 0; }
 
     // "VU Ref" to the meter's reference level: below 0.25 -12 dB, below 0.5 -14, below 0.75 -18, else -20

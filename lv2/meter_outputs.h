@@ -24,16 +24,14 @@ class MeterOutputs final : public EditorLink, public VuMeterInput {
     // The filter output and the held peak after a run of `frames` frames.
     void endRun(std::uint32_t frames, float* vuLevel, float* peakLevel);
 
-    // EditorLink. Reference and hold are the UI's business: the ports carry levels only.
+    // EditorLink. The meter settings are the UI's business: the ports carry levels only.
     MeterFeed& meterFeed() override { return feed; }
-    void setVuReference(float) override {}
-    void setVuHold(bool) override {}
+    void meterParameterChanged(ParameterId, float) override {}
     // Designs the ballistics for the rate and clears the history and the peaks.
     void setVuSampleRate(double sampleRate) override;
 
     // VuMeterInput. As the VST editor's meter: a non-finite level is cleared from the history after
     // the call.
-    void addSample(double level) override { addSamples(&level, 1); }
     void addSamples(const double* levels, int count) override {
         for (int i = 0; i < count; ++i) filter.step(levels[i]);
         filter.clearNonFiniteHistory();

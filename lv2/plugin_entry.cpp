@@ -6,11 +6,9 @@
 #include <new>
 #include <utility>
 
-#include "dsp/hiss_seed.h"
 #include "lv2/control_ports.h"
 #include "lv2/lv2_identity.h"
 #include "lv2/tape_plugin.h"
-#include "platform/os/tick_count.h"
 
 namespace {
 
@@ -20,8 +18,7 @@ using ferrox::lv2::TapePlugin;
 template <std::size_t index>
 LV2_Handle instantiate(const LV2_Descriptor*, double sampleRate, const char*, const LV2_Feature* const*) {
     if (!(sampleRate > 0.0)) return nullptr;
-    return new (std::nothrow) TapePlugin(ferrox::lv2::editionPorts()[index], sampleRate,
-                                         ferrox::nextInstanceHissSeed(ferrox::os::tickCountMs()));
+    return new (std::nothrow) TapePlugin(ferrox::lv2::editionPorts()[index], sampleRate);
 }
 
 void connectPort(LV2_Handle instance, uint32_t port, void* data) {

@@ -4,7 +4,13 @@
 
 namespace ferrox::lv2 {
 
+TapePlugin::TapePlugin(const EditionPorts& edition, double sampleRate)
+    : TapePlugin(edition, sampleRate, std::optional<std::uint32_t>()) {}
+
 TapePlugin::TapePlugin(const EditionPorts& edition, double sampleRate, std::uint32_t hissSeed)
+    : TapePlugin(edition, sampleRate, std::optional<std::uint32_t>(hissSeed)) {}
+
+TapePlugin::TapePlugin(const EditionPorts& edition, double sampleRate, std::optional<std::uint32_t> hissSeed)
     : edition_(edition), sampleRate_(static_cast<float>(sampleRate)) {
     for (int i = 0; i < edition_.controlCount; ++i) {
         const ControlPort& port = edition_.controls[static_cast<std::size_t>(i)];
@@ -14,8 +20,12 @@ TapePlugin::TapePlugin(const EditionPorts& edition, double sampleRate, std::uint
     makeMachine(hissSeed);
 }
 
-void TapePlugin::makeMachine(std::uint32_t hissSeed) {
-    machine_.emplace(*edition_.edition, *this, hissSeed);
+void TapePlugin::makeMachine(std::optional<std::uint32_t> hissSeed) {
+    if (hissSeed) {
+        machine_.emplace(*edition_.edition, *this, *hissSeed);
+    } else {
+        machine_.emplace(*edition_.edition, *this);
+    }
     if (edition_.meters) machine_->attachEditor(&meters_);
     designed_ = false;  // the first run designs both filter groups and the meter
 }

@@ -20,6 +20,8 @@ enum AudioPort : std::uint32_t { kInputLeft = 0, kInputRight, kOutputLeft, kOutp
 
 class TapePlugin final : public FormatLink {
   public:
+    // The machine seeds its hiss itself; the second form starts the hiss from `hissSeed` (tests).
+    TapePlugin(const EditionPorts& edition, double sampleRate);
     TapePlugin(const EditionPorts& edition, double sampleRate, std::uint32_t hissSeed);
 
     void connect(std::uint32_t port, void* data);
@@ -44,7 +46,9 @@ class TapePlugin final : public FormatLink {
     void setTypedValue(ParameterId, float) override {}
 
   private:
-    void makeMachine(std::uint32_t hissSeed);
+    TapePlugin(const EditionPorts& edition, double sampleRate, std::optional<std::uint32_t> hissSeed);
+    // A new machine hissing from `hissSeed`, or from a seed of its own.
+    void makeMachine(std::optional<std::uint32_t> hissSeed);
     // Reads the control ports; answers which filter groups a changed value feeds.
     void readControls(bool& equaliser, bool& headBump);
 

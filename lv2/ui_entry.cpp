@@ -8,8 +8,6 @@
 #include <memory>
 #include <new>
 
-#include "controls/ferrox_peak_led.h"
-#include "controls/ferrox_vu.h"
 #include "editor/ferrox_tapedeck_gui.h"
 #include "lv2/lv2_identity.h"
 #include "lv2/tape_plugin.h"
@@ -53,26 +51,15 @@ class TapeUi {
         if (port >= kFirstControl && port < meters) {
             link->hostChanged(static_cast<int>(port - kFirstControl), value);
         } else if (port == meters) {
-            showVuLevel(value);
+            vuLevel = static_cast<double>(value);
+            editor->showMeterOutputs(vuLevel, 0.0);
         } else if (port == meters + 1) {
-            raisePeak(value);
+            editor->showMeterOutputs(vuLevel, static_cast<double>(value));
         }
     }
 
   private:
-    // The needle reads the plug-in's ballistics filter output as the VST editor reads its own.
-    void showVuLevel(float level) {
-        if (!editor->controlsAreReady()) return;
-        editor->getVuMeter()->showMeterLevel(static_cast<double>(level));
-    }
-    // The LED lowers the peak when it draws, as in the VST editor; the port only raises it.
-    void raisePeak(float level) {
-        if (!editor->controlsAreReady()) return;
-        std::atomic<double>& peak = editor->getPeakLed()->peakLevel;
-        if (static_cast<double>(level) > peak.load(std::memory_order_relaxed))
-            peak.store(static_cast<double>(level), std::memory_order_relaxed);
-    }
-
+    double vuLevel = 0.0;  // the VU port's last value: a peak alone leaves the needle where it is
     std::unique_ptr<UiFormatLink> link;
     std::unique_ptr<ferrox::FerroxTapedeckGUI> editor;
 };

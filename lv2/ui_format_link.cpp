@@ -7,11 +7,6 @@
 
 namespace ferrox::lv2 {
 
-namespace {
-constexpr int kVuRef = parameterIndex(kEditorEdition, ParameterId::vuRef);
-constexpr int kVuHold = parameterIndex(kEditorEdition, ParameterId::vuHold);
-}  // namespace
-
 UiFormatLink::UiFormatLink(const EditionPorts& ports, const UiHost& uiHost) : edition(ports), host(uiHost) {
     for (int i = 0; i < edition.controlCount; ++i) {
         const ControlPort& port = edition.controls[static_cast<std::size_t>(i)];
@@ -22,8 +17,8 @@ UiFormatLink::UiFormatLink(const EditionPorts& ports, const UiHost& uiHost) : ed
 void UiFormatLink::store(int index, float value) {
     values[static_cast<std::size_t>(index)] = value;
     if (gui == nullptr) return;
-    if (index == kVuRef) gui->setVuReference(value);
-    if (index == kVuHold) gui->setVuHold(isOn(ParameterId::vuHold, value));
+    const ParameterRow& row = *edition.controls[static_cast<std::size_t>(index)].row;
+    if (row.group == ParameterGroup::meter) gui->meterParameterChanged(row.id, value);
     gui->setParameter(index, value);
 }
 

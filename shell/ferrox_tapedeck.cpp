@@ -1,7 +1,5 @@
 #include "shell/ferrox_tapedeck.h"
 
-#include "dsp/hiss_seed.h"
-#include "platform/os/tick_count.h"
 #include "platform/vst/aeffeditor.h"
 #include "platform/vst/vst_text.h"
 
@@ -16,7 +14,7 @@ FerroxTapedeck::FerroxTapedeck(audioMasterCallback master, const ferrox::VstEdit
     : FerroxFX(master, static_cast<std::uint16_t>(ferrox::parameterCount(thisEdition.traits))),
       edition(thisEdition),
       ids(ferrox::parameterIds(thisEdition.traits)),
-      machine_(thisEdition.traits, link, ferrox::nextInstanceHissSeed(ferrox::os::tickCountMs())) {
+      machine_(thisEdition.traits, link) {
     for (const ferrox::ParameterRow& row : ferrox::kParameterTable) {
         indices[static_cast<std::size_t>(row.id)] = ferrox::parameterIndex(edition.traits, row.id);
     }

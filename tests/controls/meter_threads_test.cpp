@@ -16,6 +16,7 @@
 #include "dsp/meter/meter_step.h"
 #include "platform/gui/cframe.h"
 #include "tests/controls/control_test_support.h"
+#include "tests/lib/meter_input.h"
 
 namespace ferrox {
 namespace {
@@ -76,7 +77,7 @@ TEST(MeterThreads, FeedDrawAndSettingsAtOnce) {
         // Settled afterwards: a steady over pins the needle and lights the LED. A sample-rate change
         // that cleared the history in the middle of a step must not have left the filter swinging.
         vu->setReferenceDb(-18.0);
-        for (int n = 0; n < 44100 * 3; ++n) vu->addSample(1.5);
+        for (int n = 0; n < 44100 * 3; ++n) ferrox_test::addLevel(*vu, 1.5);
         led->peakLevel.store(1.5);
         frame.idle();
         EXPECT_NEAR(vu->getMeterLevel(), 1.5, 1e-6);
@@ -108,7 +109,7 @@ TEST(MeterThreads, SampleRateChangesDuringTheFeedLeaveNoSwing) {
             const double run[8] = {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0};
             for (int n = 0; !stop.load(std::memory_order_relaxed); ++n) {
                 if (n % 2 == 0) {
-                    vu->addSample(1.0);
+                    ferrox_test::addLevel(*vu, 1.0);
                 } else {
                     vu->addSamples(run, 8);
                 }
@@ -123,7 +124,7 @@ TEST(MeterThreads, SampleRateChangesDuringTheFeedLeaveNoSwing) {
         audio.join();
         EXPECT_LT(widest, 1.02);
 
-        for (int n = 0; n < 44100 * 3; ++n) vu->addSample(1.5);
+        for (int n = 0; n < 44100 * 3; ++n) ferrox_test::addLevel(*vu, 1.5);
         EXPECT_NEAR(vu->getMeterLevel(), 1.5, 1e-6);
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/gui/cbitmap.h"
 #include "platform/gui/cdrawcontext.h"
 #include "tests/controls/control_test_support.h"
+#include "tests/lib/meter_input.h"
 
 namespace ferrox {
 namespace {
@@ -79,7 +80,7 @@ TEST(SkinControls, MeterAndLedShowTheirFrames) {
         new FerroxVU(CRect(0, 0, 190, 90), 44100.0, needle.get(), frames));
     vu->setHoldBitmap(hold.get());
     EXPECT_TRUE(showsFrame(*vu, *needle, 0));
-    for (int n = 0; n < 44100; ++n) vu->addSample(1.0);  // far above +3.5 VU at -18 dB
+    for (int n = 0; n < 44100; ++n) ferrox_test::addLevel(*vu, 1.0);  // far above +3.5 VU at -18 dB
     EXPECT_TRUE(showsFrame(*vu, *needle, 129));
     EXPECT_FALSE(showsFrame(*vu, *needle, 0));
 

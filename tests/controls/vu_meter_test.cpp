@@ -9,6 +9,7 @@
 #include "controls/ferrox_vu.h"
 #include "platform/gui/cdrawcontext.h"
 #include "tests/controls/control_test_support.h"
+#include "tests/lib/meter_input.h"
 
 namespace ferrox {
 namespace {
@@ -52,7 +53,7 @@ class VuTest : public ::testing::Test {
     }
     static void feed(FerroxVU& vu, double level, double seconds, double rate = kRate) {
         const auto n = static_cast<long>(seconds * rate);
-        for (long i = 0; i < n; ++i) vu.addSample(level);
+        for (long i = 0; i < n; ++i) ferrox_test::addLevel(vu, level);
     }
     // A steady level whose scaled value lies in the middle of needle frame f.
     static double levelForFrame(const FerroxVU& vu, int f) {
@@ -96,7 +97,8 @@ TEST_F(VuTest, SineAtTheReferenceSettlesOnZeroVu) {
         // Both channels carry the sine, so the fed level is the rectified sine itself.
         const long settled = static_cast<long>(2.0 * kRate), end = static_cast<long>(2.5 * kRate);
         for (long n = 0; n < end; ++n) {
-            vu->addSample(std::fabs(peak * std::sin(2.0 * kPi * 1000.0 * static_cast<double>(n) / kRate)));
+            ferrox_test::addLevel(
+                *vu, std::fabs(peak * std::sin(2.0 * kPi * 1000.0 * static_cast<double>(n) / kRate)));
             if (n >= settled && n % 441 == 0) {
                 ASSERT_EQ(vu->needleFrame(), 84u) << "sample " << n;
             }
@@ -110,7 +112,7 @@ TEST_F(VuTest, StepResponseReaches99PercentAt300MsAndOvershootsByAboutOnePointTw
     const double level = 0.5;
     double before = 0.0, at300 = 0.0, peak = 0.0;
     for (long n = 1; n <= static_cast<long>(2.0 * kRate); ++n) {
-        vu->addSample(level);
+        ferrox_test::addLevel(*vu, level);
         const double y = vu->getMeterLevel();
         if (n == 13220) before = y;  // 299.8 ms
         if (n == 13230) at300 = y;   // 300 ms
@@ -152,7 +154,7 @@ TEST_F(VuTest, RingingBelowZeroAfterADropShowsFrameZero) {
     EXPECT_EQ(drawOnce(*vu).needle, 129);
     bool wentNegative = false;
     for (long n = 0; n < static_cast<long>(kRate) && !wentNegative; ++n) {
-        vu->addSample(0.0);
+        ferrox_test::addLevel(*vu, 0.0);
         wentNegative = vu->getMeterLevel() < 0.0;
     }
     ASSERT_TRUE(wentNegative);
@@ -167,7 +169,7 @@ TEST_F(VuTest, NonFiniteLevelIsClearedAfterItsCall) {
         SCOPED_TRACE(bad);
         VuPtr vu = makeMeter(), fresh = makeMeter();
         feed(*vu, 0.1, 0.2);
-        vu->addSample(bad);
+        ferrox_test::addLevel(*vu, bad);
         EXPECT_EQ(vu->getMeterLevel(), 0.0);
         EXPECT_EQ(drawOnce(*vu).needle, 0);
         const double levels[] = {0.3, bad, 0.4};
@@ -194,8 +196,8 @@ TEST_F(VuTest, ReferenceChangeMovesTheNeedleButNotTheFilter) {
     // The histories are untouched: both meters keep producing the same bits.
     for (int n = 0; n < 1000; ++n) {
         const double level = 0.05 * (n % 7);
-        changed->addSample(level);
-        untouched->addSample(level);
+        ferrox_test::addLevel(*changed, level);
+        ferrox_test::addLevel(*untouched, level);
         const double a = changed->getMeterLevel(), b = untouched->getMeterLevel();
         ASSERT_EQ(std::memcmp(&a, &b, sizeof a), 0) << "sample " << n;
     }

@@ -15,8 +15,8 @@ namespace {
 class RecordingMeter final : public VuMeterInput {
   public:
     explicit RecordingMeter(MeterFeed& feed) : feed_(feed) {}
-    void addSample(double level) override {
-        levels.push_back(level);
+    void addSamples(const double* run, int count) override {
+        levels.insert(levels.end(), run, run + count);
         if (feed_.inMeteringStep.load() != 1) ++callsOutsideStep;
     }
     std::vector<double> levels;

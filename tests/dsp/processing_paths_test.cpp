@@ -83,7 +83,7 @@ struct SessionSignal {
 // Records the levels it is given.
 class RecordingMeter final : public VuMeterInput {
   public:
-    void addSample(double level) override { levels.push_back(level); }
+    void addSamples(const double* run, int count) override { levels.insert(levels.end(), run, run + count); }
     std::vector<double> levels;
 };
 

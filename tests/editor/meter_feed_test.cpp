@@ -11,6 +11,7 @@
 #include "controls/ferrox_peak_led.h"
 #include "controls/ferrox_vu.h"
 #include "tests/editor/editor_test_support.h"
+#include "tests/lib/meter_input.h"
 
 using namespace VSTGUI;
 
@@ -114,7 +115,7 @@ TEST_F(MeterFeedTest, NothingIsFedOrForwardedWhileClosed) {
     ferrox::FerroxVU reference(CRect(0, 0, 190, 90), 96000.0, nullptr, ferrox::layout::kVuScaleFrames);
     deck.effect->setParameter(kVuPath, 0.f);
     process(0.5, 0.5, 64);
-    for (int i = 0; i < 64; ++i) reference.addSample(0.5);
+    for (int i = 0; i < 64; ++i) ferrox_test::addLevel(reference, 0.5);
     EXPECT_EQ(gui.getVuMeter()->getMeterLevel(), reference.getMeterLevel());
 }
 
@@ -127,8 +128,8 @@ TEST_F(MeterFeedTest, SampleRateChangeRetunesTheOpenMeter) {
     ferrox::FerroxVU at96k(CRect(0, 0, 190, 90), 96000.0, nullptr, ferrox::layout::kVuScaleFrames);
     ferrox::FerroxVU at44k(CRect(0, 0, 190, 90), 44100.0, nullptr, ferrox::layout::kVuScaleFrames);
     for (int i = 0; i < 64; ++i) {
-        at96k.addSample(0.5);
-        at44k.addSample(0.5);
+        ferrox_test::addLevel(at96k, 0.5);
+        ferrox_test::addLevel(at44k, 0.5);
     }
     EXPECT_EQ(gui.getVuMeter()->getMeterLevel(), at96k.getMeterLevel());
     EXPECT_NE(gui.getVuMeter()->getMeterLevel(), at44k.getMeterLevel());

@@ -11,6 +11,7 @@
 #include "editor/ferrox_tapedeck_gui.h"
 #include "shell/aeffguieditor.h"
 #include "shell/ferrox_tapedeck.h"
+#include "tests/lib/meter_input.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ class MeterEdges : public ::testing::Test {
                     amplitude * std::sin(kTwoPi * 1000.0 * static_cast<double>(frame_++) / 48000.0);
                 left[static_cast<std::size_t>(i)] = right[static_cast<std::size_t>(i)] = x;
                 if (static_cast<long>(b) * blockFrames + i == badAt) left[static_cast<std::size_t>(i)] = bad;
-                if (reference != nullptr) reference->addSample(std::fabs(x));
+                if (reference != nullptr) ferrox_test::addLevel(*reference, std::fabs(x));
             }
             double* channels[] = {left.data(), right.data()};
             effect.processDoubleReplacing(channels, channels, blockFrames);
