@@ -62,6 +62,12 @@ void TapeMachine::updateEqualiser() { processor_.updateEqualiser(StoreReader(*th
 
 void TapeMachine::updateHeadBump() { processor_.updateHeadBump(StoreReader(*this)); }
 
+void TapeMachine::wholeStateRestored() {
+    processor_.wholeStateRestored();
+    updateHeadBump();
+    updateEqualiser();
+}
+
 void TapeMachine::sampleRateChanged(float sampleRate) {
     sampleRate_.store(sampleRate, std::memory_order_relaxed);
     updateHeadBump();

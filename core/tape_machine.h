@@ -29,6 +29,10 @@ class TapeMachine {
     // After the format stored a new value (any thread): redesigns the filter group the parameter
     // drives, or passes a meter setting on; values the blocks read need nothing.
     void parameterChanged(ParameterId id, float value);
+    // After the format stored a whole new state at once (a restored chunk or preset; any thread), its
+    // values' own changes already told: both filter groups are redesigned once more, and every section
+    // the restore changed starts from cleared memories. A single parameter's change never does this.
+    void wholeStateRestored();
     // After the format stored a new sample rate (any thread): every filter, then the meter.
     void sampleRateChanged(float sampleRate);
     // Whether the host arranged one input and one output channel: the meter then reads the left one.

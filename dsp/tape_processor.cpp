@@ -19,6 +19,24 @@ void copyShelfCoefficients(Section (&sections)[2], const ShelfSection& from) {
     }
 }
 
+// A section whose coefficients the new set changes: a whole-state restore clears its memories.
+bool changes(const ShelfSection& current, const ShelfSection& next) {
+    return current.halfGain != next.halfGain || current.apCoeff != next.apCoeff;
+}
+bool changes(const OnePoleHighPass& current, const OnePoleHighPass& next) {
+    return current.b0 != next.b0 || current.b1 != next.b1 || current.a1 != next.a1;
+}
+bool changes(const PeakingBiquad& current, const PeakingBiquad& next) {
+    return current.a1 != next.a1 || current.a2 != next.a2 || current.b0 != next.b0 || current.b1 != next.b1 ||
+           current.b2 != next.b2;
+}
+
+template <typename Section>
+void clearIfRestoreChanges(bool restore, Section (&sections)[2], const Section& next) {
+    if (!restore || !changes(sections[0], next)) return;
+    for (Section& s : sections) s.clearState();
+}
+
 }  // namespace
 
 TapeProcessor::TapeProcessor(std::uint32_t hissSeed) : hissState_(hissSeed) {}
@@ -50,8 +68,21 @@ void TapeProcessor::updateHeadBump(const SettingsReader& settings) {
 }
 
 void TapeProcessor::applyPendingUpdates() {
+    const std::uint32_t restores = stateRestores_.load(std::memory_order_seq_cst);
+    if (restores != stateRestoresSeen_) {
+        stateRestoresSeen_ = restores;
+        equaliserRestorePending_ = true;
+        headBumpRestorePending_ = true;
+    }
+
     EqualiserCoefficients eq;
     if (equaliserHandOff_.takeNewest(eq)) {
+        const bool restore = equaliserRestorePending_;
+        equaliserRestorePending_ = false;
+        clearIfRestoreChanges(restore, sections_.recordLow, eq.recordLow);
+        clearIfRestoreChanges(restore, sections_.recordHigh, eq.recordHigh);
+        clearIfRestoreChanges(restore, sections_.reproduceLow, eq.reproduceLow);
+        clearIfRestoreChanges(restore, sections_.reproduceHigh, eq.reproduceHigh);
         if (equaliserRate_ != 0.0 && eq.sampleRate != equaliserRate_) {
             for (int ch = 0; ch < 2; ++ch) {
                 sections_.recordLow[ch].clearState();
@@ -84,6 +115,9 @@ void TapeProcessor::applyPendingUpdates() {
         }
     }
     if (newBump) {
+        clearIfRestoreChanges(headBumpRestorePending_, sections_.bumpHighPass, bump.highPass);
+        clearIfRestoreChanges(headBumpRestorePending_, sections_.bumpPeak, bump.peak);
+        headBumpRestorePending_ = false;
         headBumpActive_ = bump.on;
         for (int ch = 0; ch < 2; ++ch) {
             OnePoleHighPass& hp = sections_.bumpHighPass[ch];

@@ -42,6 +42,12 @@ class TapeProcessor {
     std::uint32_t hissState() const { return hissState_.load(std::memory_order_relaxed); }
     void setHissState(std::uint32_t state) { hissState_.store(state, std::memory_order_relaxed); }
 
+    // After the whole state was replaced at once (a restored chunk or preset), before the groups are
+    // redesigned for it: the next set each group publishes starts every section whose coefficients it
+    // changes from cleared memories, as a fresh instance would, instead of feeding the old setting's
+    // memories to the new design. Any thread.
+    void wholeStateRestored() { stateRestores_.fetch_add(1, std::memory_order_seq_cst); }
+
     // Audio thread (or while no block runs): applies published coefficient sets and memory clears.
     // Every block with frames > 0 does this first.
     void applyPendingUpdates();
@@ -72,6 +78,7 @@ class TapeProcessor {
     LatestValueHandOff<HeadBumpCoefficients> headBumpHandOff_;
     std::atomic<std::uint32_t> headBumpClears_{0};  // raised by every switch-off
     std::atomic<float> lastUsableRate_{44100.0f};
+    std::atomic<std::uint32_t> stateRestores_{0};  // raised by every whole-state restore
 
     // Audio thread only.
     // The rates the sections' current coefficients were designed for; 0 while transparent. Memories
@@ -80,6 +87,10 @@ class TapeProcessor {
     double headBumpRate_ = 0.0;
     std::uint32_t headBumpClearsSeen_ = 0;
     bool headBumpActive_ = true;  // transparent at construction counts as on: no clear until a switch-off
+    std::uint32_t stateRestoresSeen_ = 0;
+    // A restore was seen and the group's next set has yet to arrive.
+    bool equaliserRestorePending_ = false;
+    bool headBumpRestorePending_ = false;
     Path path_ = Path::lanes;
 };
 

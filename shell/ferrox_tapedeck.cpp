@@ -53,6 +53,13 @@ bool FerroxTapedeck::setSpeakerArrangement(VstSpeakerArrangement* input, VstSpea
     return accepted;
 }
 
+VstInt32 FerroxTapedeck::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+    const VstInt32 answer = FerroxFX::setChunk(data, byteSize, isPreset);
+    // A chunk too short for one value restored nothing.
+    if (data != nullptr && byteSize >= 4) machine_.wholeStateRestored();
+    return answer;
+}
+
 void FerroxTapedeck::sampleRateChanged(float rate) { machine_.sampleRateChanged(rate); }
 
 void FerroxTapedeck::parameterChanged(VstInt32 index, float value) {

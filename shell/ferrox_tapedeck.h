@@ -23,6 +23,9 @@ class FerroxTapedeck : public FerroxFX {
     // The base's answer; the machine's meter follows the arrangement.
     bool setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output) override;
 
+    // The store's restore, after which the machine hears that the whole state changed at once.
+    VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
+
     bool getEffectName(char* name) override;
     bool getProductString(char* text) override;
     VstInt32 getVendorVersion() override;
