@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "host/arguments.h"
+#include "host/chunk_file.h"
 #include "host/commands.h"
+#include "host/editor_host.h"
 #include "host/editor_window.h"
 #include "host/host_error.h"
 #include "host/image_file.h"
@@ -26,6 +28,8 @@
 #include "host/parameter_settings.h"
 #include "host/plugin.h"
 #include "host/process_buffers.h"
+#include "host/settings_line.h"
+#include "host/state_chunk.h"
 
 namespace ferrox {
 
@@ -90,12 +94,15 @@ struct EditorOptions {
     std::string screenshot;
     double seconds = 0.0;  // 0: until the window is closed
     std::vector<std::string> settings;
+    std::string chunkIn, chunkOut;
 };
 
-// Settings from the command line, plus "VU Hold" on when the plug-in has it and it is not set.
-std::vector<ParameterSetting> editorSettings(Plugin& plugin, const std::vector<std::string>& given) {
+// Settings from the command line, plus "VU Hold" on when the plug-in has it and neither --set nor a
+// restored state says otherwise.
+std::vector<ParameterSetting> editorSettings(Plugin& plugin, const std::vector<std::string>& given,
+                                             bool restoresState) {
     std::vector<ParameterSetting> settings = resolveSettings(plugin, given);
-    for (int i = 0; i < plugin.parameterCount(); ++i) {
+    for (int i = 0; i < plugin.parameterCount() && !restoresState; ++i) {
         if (plugin.parameterName(i) != "VU Hold") continue;
         bool named = false;
         for (const ParameterSetting& s : settings) named = named || s.index == i;
@@ -104,52 +111,33 @@ std::vector<ParameterSetting> editorSettings(Plugin& plugin, const std::vector<s
     return settings;
 }
 
-// The editor's size, which the plug-in reports before its window opens.
-void editorSize(Plugin& plugin, int& width, int& height) {
-    if (!plugin.hasFlag(effFlagsHasEditor)) throw HostError(plugin.path() + " has no editor");
-    ERect* rect = nullptr;
-    if (plugin.dispatch(effEditGetRect, 0, 0, &rect) == 0 || rect == nullptr)
-        throw HostError(plugin.path() + " gives no editor size");
-    width = rect->right - rect->left;
-    height = rect->bottom - rect->top;
-    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
-        throw HostError(plugin.path() + " gives an unusable editor size " + std::to_string(width) + " x " +
-                        std::to_string(height));
-}
-
-// Opens the editor in the window for the run, and closes it on every way out.
-class OpenEditor {
-  public:
-    OpenEditor(Plugin& plugin, void* parent) : plugin_(plugin) {
-        if (plugin_.dispatch(effEditOpen, 0, 0, parent) == 0)
-            throw HostError(plugin_.path() + " did not open its editor");
-    }
-    ~OpenEditor() { plugin_.dispatch(effEditClose); }
-    OpenEditor(const OpenEditor&) = delete;
-    OpenEditor& operator=(const OpenEditor&) = delete;
-
-  private:
-    Plugin& plugin_;
-};
-
 int showEditor(const EditorOptions& o) {
     // The screenshot's file is checked, and its temporary file made, before the window opens.
     std::unique_ptr<OutputFile> screenshot;
-    if (!o.screenshot.empty()) {
-        imageFormat(o.screenshot);
+    if (!o.screenshot.empty()) imageFormat(o.screenshot);
+    if (!o.screenshot.empty() || !o.chunkOut.empty()) {
         NamedFiles files;
         files.reads(o.plugin, "the plug-in");
-        files.writes(o.screenshot, "the screenshot");
+        if (!o.chunkIn.empty()) files.reads(o.chunkIn, "the chunk file");
+        if (!o.screenshot.empty()) files.writes(o.screenshot, "the screenshot");
+        if (!o.chunkOut.empty()) files.writes(o.chunkOut, "the chunk file");
         files.check();
-        screenshot = std::make_unique<OutputFile>(o.screenshot);
     }
+    if (!o.screenshot.empty()) screenshot = std::make_unique<OutputFile>(o.screenshot);
     Plugin plugin(o.plugin);
     checkCanProcess(plugin, false);
     int width = 0, height = 0;
     editorSize(plugin, width, height);
-    const std::vector<ParameterSetting> settings = editorSettings(plugin, o.settings);
+    const std::vector<float> fresh = parameterValues(plugin);
+    const std::vector<ParameterSetting> settings = editorSettings(plugin, o.settings, !o.chunkIn.empty());
+    if (!o.chunkIn.empty() || !o.chunkOut.empty()) checkKeepsChunks(plugin);
+    const std::vector<unsigned char> chunk =
+        o.chunkIn.empty() ? std::vector<unsigned char>{} : readChunk(plugin, o.chunkIn);
+    std::unique_ptr<OutputFile> chunkFile;
+    if (!o.chunkOut.empty()) chunkFile = std::make_unique<OutputFile>(o.chunkOut);
     plugin.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
     plugin.dispatch(effSetBlockSize, 0, kBlockFrames);
+    restoreChunk(plugin, chunk);
     applySettings(plugin, settings);
     plugin.dispatch(effMainsChanged, 0, 1);
 
@@ -179,13 +167,20 @@ int showEditor(const EditorOptions& o) {
         writeImage(*screenshot, imageFormat(o.screenshot), width, height, shot);
         std::printf("screenshot %s (%d x %d)\n", o.screenshot.c_str(), width, height);
     }
+    const std::string line = reproducingSettings(plugin, fresh);
+    std::printf("settings  %s\n", line.empty() ? "(the fresh effect's)" : line.c_str());
+    if (chunkFile) {
+        writeChunk(plugin, *chunkFile);
+        chunkFile->commit();
+        std::printf("saved     %s\n", o.chunkOut.c_str());
+    }
     return 0;
 }
 
 }  // namespace
 
 int runEditor(int argc, char** argv) {
-    Arguments args(argc, argv, {"screenshot", "seconds", "set"}, {});
+    Arguments args(argc, argv, {"screenshot", "seconds", "set", "chunk", "save-chunk"}, {});
     args.expectPositional(1, "PLUGIN");
     EditorOptions o;
     o.plugin = args.positional()[0];
@@ -196,6 +191,10 @@ int runEditor(int argc, char** argv) {
     else if (!o.screenshot.empty())
         o.seconds = 2.0;
     o.settings = args.values("set");
+    o.chunkIn = args.value("chunk");
+    o.chunkOut = args.value("save-chunk");
+    if (args.has("chunk") && o.chunkIn.empty()) throw UsageError("--chunk needs a file name");
+    if (args.has("save-chunk") && o.chunkOut.empty()) throw UsageError("--save-chunk needs a file name");
     return showEditor(o);
 }
 

@@ -16,7 +16,7 @@
 #include "host/arguments.h"
 #include "host/audio_file.h"
 #include "host/audio_format.h"
-#include "host/binary_file.h"
+#include "host/chunk_file.h"
 #include "host/commands.h"
 #include "host/console.h"
 #include "host/container_check.h"
@@ -35,7 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kMaxChunkBytes = 64 * 1024 * 1024;
 constexpr int kMinRateToResample = 1000;
 
 struct RenderOptions {
@@ -151,28 +150,6 @@ std::vector<Job> prepareJobs(const RenderOptions& o) {
     return jobs;
 }
 
-// The state file for --chunk; refused unless it has the size of the effect's own chunk.
-std::vector<unsigned char> readChunk(Plugin& plugin, const std::string& path) {
-    std::vector<unsigned char> chunk = readBinaryFile(path, kMaxChunkBytes);
-    void* data = nullptr;
-    const VstIntPtr size = plugin.dispatch(effGetChunk, 0, 0, &data);
-    if (size > 0 && static_cast<std::size_t>(size) != chunk.size()) {
-        throw HostError(path + " has " + std::to_string(chunk.size()) + " bytes, but the state chunk of " +
-                        plugin.path() + " has " + std::to_string(size));
-    }
-    return chunk;
-}
-
-void saveChunk(Plugin& plugin, OutputFile& file) {
-    void* data = nullptr;
-    const VstIntPtr size = plugin.dispatch(effGetChunk, 0, 0, &data);
-    if (size <= 0 || data == nullptr) throw HostError(plugin.path() + ": the effect gave no state chunk");
-    if (static_cast<std::size_t>(size) > kMaxChunkBytes) {
-        throw HostError(plugin.path() + ": the effect's state chunk is implausibly large");
-    }
-    file.write(data, static_cast<std::size_t>(size));
-}
-
 void printSummary(const Job& job, const RenderOptions& o, const StreamResult& result) {
     const AudioReader& reader = *job.reader;
     std::string processing = std::to_string(reader.sampleRate()) + " Hz";
@@ -214,10 +191,7 @@ StreamResult render(Plugin& plugin, Job& job, const RenderOptions& o, const std:
     arrangement.type = reader.channels() == 1 ? kSpeakerArrMono : kSpeakerArrStereo;
     arrangement.numChannels = reader.channels();
     plugin.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&arrangement), &arrangement);
-    if (!chunk.empty()) {
-        std::vector<unsigned char> copy = chunk;  // the effect may keep or change what it is given
-        plugin.dispatch(effSetChunk, 0, static_cast<VstIntPtr>(copy.size()), copy.data());
-    }
+    restoreChunk(plugin, chunk);
     applySettings(plugin, settings);
     plugin.dispatch(effMainsChanged, 0, 1);
 
@@ -246,9 +220,7 @@ int runRender(int argc, char** argv) {
     Plugin first(o.pluginPath);
     checkCanProcess(first, o.doublePrecision);
     const std::vector<ParameterSetting> settings = resolveSettings(first, o.settings);
-    if ((!o.chunkIn.empty() || !o.chunkOut.empty()) && !first.hasFlag(effFlagsProgramChunks)) {
-        throw HostError(o.pluginPath + ": the effect does not keep its state in chunks");
-    }
+    if (!o.chunkIn.empty() || !o.chunkOut.empty()) checkKeepsChunks(first);
     const std::vector<unsigned char> chunk =
         o.chunkIn.empty() ? std::vector<unsigned char>{} : readChunk(first, o.chunkIn);
 
@@ -261,7 +233,7 @@ int runRender(int argc, char** argv) {
         std::unique_ptr<Plugin> fresh = i == 0 ? nullptr : std::make_unique<Plugin>(o.pluginPath);
         Plugin& plugin = fresh ? *fresh : first;
         const StreamResult result = render(plugin, jobs[i], o, chunk, settings);
-        if (chunkFile) saveChunk(plugin, *chunkFile);
+        if (chunkFile) writeChunk(plugin, *chunkFile);
         jobs[i].output->commit();
         if (chunkFile) chunkFile->commit();
         if (i > 0) std::printf("\n");

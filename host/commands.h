@@ -15,5 +15,6 @@ int runInfo(int argc, char** argv);
 int runRender(int argc, char** argv);
 int runBench(int argc, char** argv);
 int runEditor(int argc, char** argv);
+int runPlay(int argc, char** argv);
 
 }  // namespace ferrox

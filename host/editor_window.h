@@ -21,6 +21,8 @@ class EditorWindow {
     void* handle() const;
     // Handles the events waiting for the window; false once the user has asked to close it.
     bool pump();
+    // The characters typed in the window (not taken by the plug-in's editor) since the last call.
+    std::string takeTypedKeys();
     // The client area's pixels, with the plug-in's child window in it, as RGB bytes, rows top first.
     // Throws HostError when they cannot be read.
     std::vector<unsigned char> capture();

@@ -96,6 +96,9 @@ bool EditorWindow::pump() {
     return !native->closeAsked && IsWindow(native->window);
 }
 
+// Only `play` reads typed keys, and it is not in the Windows builds.
+std::string EditorWindow::takeTypedKeys() { return {}; }
+
 std::vector<unsigned char> EditorWindow::capture() {
     // The client area, children included (a cache DC without DCX_CLIPCHILDREN), copied into a top-down
     // 32-bit DIB.

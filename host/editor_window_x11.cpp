@@ -31,6 +31,7 @@ struct EditorWindow::Native {
     ::Window window = 0;
     Atom deleteAtom = 0;
     bool open = true;
+    std::string typed;
 };
 
 EditorWindow::EditorWindow(const std::string& title, int width, int height)
@@ -52,7 +53,7 @@ EditorWindow::EditorWindow(const std::string& title, int width, int height)
     }
     n.deleteAtom = XInternAtom(n.display, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(n.display, n.window, &n.deleteAtom, 1);
-    XSelectInput(n.display, n.window, StructureNotifyMask);
+    XSelectInput(n.display, n.window, StructureNotifyMask | KeyPressMask);
     XMapWindow(n.display, n.window);
     // Wait (at most two seconds) until the window is on the screen.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -84,8 +85,20 @@ bool EditorWindow::pump() {
         if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == n.deleteAtom)
             n.open = false;
         if (event.type == DestroyNotify && event.xdestroywindow.window == n.window) n.open = false;
+        if (event.type == KeyPress) {
+            char text[8];
+            KeySym key = 0;
+            const int length = XLookupString(&event.xkey, text, sizeof text, &key, nullptr);
+            if (length > 0) n.typed.append(text, static_cast<std::size_t>(length));
+        }
     }
     return n.open;
+}
+
+std::string EditorWindow::takeTypedKeys() {
+    std::string typed;
+    typed.swap(native->typed);
+    return typed;
 }
 
 std::vector<unsigned char> EditorWindow::capture() {

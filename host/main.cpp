@@ -37,10 +37,31 @@ const Command kCommands[] = {
      "Times the plug-in's processing of stereo noise: S seconds of audio (default 60) at R Hz\n"
      "(default 48000); prints frames per second, ns per frame and the real-time factor.\n",
      ferrox::runBench},
-    {"editor", "PLUGIN [--screenshot FILE.png|FILE.jpg] [--seconds S] [--set NAME=VALUE]...",
+    {"editor",
+     "PLUGIN [--screenshot FILE.png|FILE.jpg] [--seconds S] [--set NAME=VALUE]... [--chunk FILE] "
+     "[--save-chunk FILE]",
      "Opens the plug-in's editor in a window while a test tone plays through it. The window closes\n"
-     "after S seconds, or when closed; --screenshot saves it at the end (PNG or JPEG, by extension).\n",
+     "after S seconds, or when closed; --screenshot saves it at the end (PNG or JPEG, by extension).\n"
+     "On the way out it prints the --set options that reproduce what was turned.\n"
+     "  --set NAME=VALUE    a parameter: 0..1, or in its own unit where the host knows it (Input=+6dB)\n"
+     "  --chunk FILE        restore the plug-in's state from FILE first (before --set)\n"
+     "  --save-chunk FILE   save the plug-in's state when the window closes\n",
      ferrox::runEditor},
+#if FERROX_HOST_HAS_PLAY
+    {"play",
+     "PLUGIN FILE... [--set NAME=VALUE]... [--chunk FILE] [--save-chunk FILE] [--block N] [--audio API]",
+     "Plays the files in a loop through the plug-in to the sound card, in real time, with the editor\n"
+     "open when the plug-in has one and a display is there (else a status line on a terminal).\n"
+     "Keys, in the terminal and the editor's window: space pauses, b toggles the bypass (the dry\n"
+     "signal), q ends; closing the window ends too. From a pipe, one command a line: pause, bypass,\n"
+     "quit, or NAME=VALUE. On the way out it prints the --set options that reproduce the state.\n"
+     "  --set NAME=VALUE    a parameter: 0..1, or in its own unit where the host knows it (Input=+6dB)\n"
+     "  --chunk FILE        restore the plug-in's state from FILE first (before --set)\n"
+     "  --save-chunk FILE   save the plug-in's state at the end\n"
+     "  --block N           frames per process call, 1..65536 (default 512), as render takes it\n"
+     "  --audio API         jack, pulse or alsa (default: the first that has an output device)\n",
+     ferrox::runPlay},
+#endif
 };
 
 bool asksForHelp(int argc, char** argv) {
@@ -89,6 +110,14 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+#if !FERROX_HOST_HAS_PLAY
+    if (name == "play") {
+        std::fprintf(stderr,
+                     "ferrox-host: play is not available in this build (it plays through RtAudio, on "
+                     "Linux)\n");
+        return 2;
+    }
+#endif
 #if !FERROX_HOST_HAS_RENDER
     if (name == "render") {
         std::fprintf(stderr,

@@ -479,7 +479,7 @@ TEST_F(HostCli, RateProcessesAtAnotherSampleRate) {
 }
 
 TEST_F(HostCli, EveryCommandHasHelp) {
-    for (const char* command : {"info", "render", "bench", "editor"}) {
+    for (const char* command : {"info", "render", "bench", "editor", "play"}) {
         for (const std::vector<std::string>& extra :
              {std::vector<std::string>{"--help"}, std::vector<std::string>{kGain, "-h"}}) {
             SCOPED_TRACE(std::string(command) + " " + extra.back());
@@ -524,10 +524,15 @@ TEST_F(HostCli, CommandLineMistakesAndAnEditorlessPluginAreReported) {
     const struct {
         std::vector<std::string> args;
         int exitCode;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{}, 2, "usage:"},
-        {{"play", kGain}, 2, "unknown command 'play'"},
+        {{"record", kGain}, 2, "unknown command 'record'"},
+        {{"play", kGain}, 2, "expected PLUGIN FILE (2 arguments), got 1; see ferrox-host play --help"},
+        {{"play", kGain, dir.file("none.wav")}, 1, "no such file"},
+        {{"play", kGain, input(), "--audio", "oss"},
+         1,
+         "--audio oss is not a sound system of this build; it has "},
         {{"info"}, 2, "expected PLUGIN (1 argument), got 0"},
         {{"info", kGain, "extra"}, 2, "expected PLUGIN (1 argument), got 2"},
         {{"editor", kGain}, 1, "has no editor"},

@@ -1,8 +1,10 @@
 // ferrox-host editor on the X display: the screenshot in the format its extension names.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/host/host_test_support.h"
 
@@ -29,6 +31,34 @@ TEST(HostEditor, ScreenshotFormatFollowsTheExtension) {
         EXPECT_GT(bytes.size(), 1000u);
         EXPECT_EQ(bytes.substr(0, c.magic.size()), c.magic);
     }
+}
+
+// editor takes a saved state and keeps what was set: its chunk is what a render with the same
+// --chunk and --set saves, and its last line gives the --set options for that state.
+TEST(HostEditor, TakesAndSavesTheStateAndPrintsItsSettings) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display for the editor window";
+    ScratchDir dir;
+    const std::string in = dir.file("in.wav");
+    writeAudio(in, makeSignal(2, 48000, 4800, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    const std::string start = dir.file("start.bin"), fromRender = dir.file("render.bin");
+    ASSERT_EQ(runHost({"render", KT27G_PLUGIN, in, dir.file("a.wav"), "--set", "EQ Curve=NAB", "--save-chunk",
+                       start})
+                  .exitCode,
+              0);
+    const std::vector<std::string> state{"--chunk", start, "--set", "Input=+6dB"};
+    std::vector<std::string> render{"render",          KT27G_PLUGIN,   in,
+                                    dir.file("b.wav"), "--save-chunk", fromRender};
+    render.insert(render.end(), state.begin(), state.end());
+    ASSERT_EQ(runHost(render).exitCode, 0);
+
+    const std::string fromEditor = dir.file("editor.bin");
+    std::vector<std::string> editor{"editor", KT27G_PLUGIN, "--seconds", "0.2", "--save-chunk", fromEditor};
+    editor.insert(editor.end(), state.begin(), state.end());
+    const RunResult r = runHost(editor);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(readFile(fromEditor), readFile(fromRender));
+    EXPECT_NE(r.out.find("settings  --set Input=+6dB --set 'EQ Curve=NAB'\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("saved     " + fromEditor + "\n"), std::string::npos) << r.out;
 }
 
 }  // namespace
