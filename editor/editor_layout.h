@@ -16,6 +16,8 @@ constexpr int kImageCount = 11;
 constexpr int kBackgroundImage = 101;
 constexpr int kHoldNeedleImage = 106;
 constexpr int kPeakLedImage = 107;
+// The art of image `id` for the screen scale kScales[scaleIndex] (resources/skin/x1.25 ... x2).
+constexpr int imageIdAtScale(int id, int scaleIndex) { return id + 1000 * scaleIndex; }
 
 constexpr long kInputGainTextTag = 1001;
 constexpr long kOutputGainTextTag = 1002;

@@ -43,8 +43,8 @@ FerroxTapedeckGUI::FerroxTapedeckGUI(FormatLink& link) : ToolkitEditor(link, kEd
     // The background's header gives the editor's size; its pixels are decoded only when the window opens.
     CCoord width = 0, height = 0;
     CBitmap::sizeOfResource(layout::kBackgroundImage, width, height);
-    widthPx = static_cast<int>(width);
-    heightPx = static_cast<int>(height);
+    panelWidth = static_cast<int>(width);
+    panelHeight = static_cast<int>(height);
 }
 
 FerroxTapedeckGUI::~FerroxTapedeckGUI() {
@@ -55,12 +55,15 @@ bool FerroxTapedeckGUI::open(void* parent) {
     if (frame != nullptr) close();
     ToolkitEditor::open(parent);
 
+    const int scaleIndex = ToolkitEditor::scaleIndex();
     CBitmap* images[layout::kImageCount];
-    for (int i = 0; i < layout::kImageCount; ++i) images[i] = new CBitmap(layout::kFirstImageId + i);
+    for (int i = 0; i < layout::kImageCount; ++i)
+        images[i] = loadImage(layout::kFirstImageId + i, scaleIndex);
     setKnobMode(kLinearMode);
 
     CBitmap* background = images[layout::kBackgroundImage - layout::kFirstImageId];
-    auto* newFrame = new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parent, this);
+    auto* newFrame =
+        new CFrame(CRect(0, 0, background->getWidth(), background->getHeight()), parent, this, scaleIndex);
     newFrame->setBackground(background);
     for (const layout::ViewRow& row : layout::kViews) newFrame->addView(makeView(row, images));
     applySettings();
@@ -79,6 +82,14 @@ bool FerroxTapedeckGUI::open(void* parent) {
     feed.peakLevel = &peakLed->peakLevel;
     feed.controlsReady.store(1, std::memory_order_release);
     return true;
+}
+
+CBitmap* FerroxTapedeckGUI::loadImage(int id, int scaleIndex) {
+    if (scaleIndex == 0) return new CBitmap(id);
+    // The art of a scale stands for the 1x image, whose header gives the size in panel units.
+    CCoord width = 0, height = 0;
+    CBitmap::sizeOfResource(id, width, height);
+    return new CBitmap(layout::imageIdAtScale(id, scaleIndex), width, height);
 }
 
 CView* FerroxTapedeckGUI::makeView(const layout::ViewRow& row, CBitmap* const images[]) {

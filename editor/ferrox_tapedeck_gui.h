@@ -92,6 +92,8 @@ class FerroxTapedeckGUI : public ToolkitEditor, public VSTGUI::CControlListener,
     // close waits for every open guard before it destroys them.
     class ControlsGuard;
 
+    // Image `id` drawn from the art of kScales[scaleIndex], sized in panel units.
+    static VSTGUI::CBitmap* loadImage(int id, int scaleIndex);
     VSTGUI::CView* makeView(const layout::ViewRow& row, VSTGUI::CBitmap* const images[]);
     void applySettings();
     void clearControlReferences();

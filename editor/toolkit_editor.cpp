@@ -4,6 +4,8 @@
 #include <iterator>
 
 #include "platform/gui/cframe.h"
+#include "platform/gui/ui_scale.h"
+#include "platform/os/screen_scale.h"
 #include "platform/os/tick_count.h"
 
 namespace ferrox {
@@ -21,8 +23,26 @@ ToolkitEditor::~ToolkitEditor() {
     if (deletedDuringIdleStuff != nullptr) *deletedDuringIdleStuff = true;
 }
 
+int ToolkitEditor::width() const {
+    return VSTGUI::toPixels(panelWidth, VSTGUI::kScales[scale < 0 ? 0 : scale]);
+}
+
+int ToolkitEditor::height() const {
+    return VSTGUI::toPixels(panelHeight, VSTGUI::kScales[scale < 0 ? 0 : scale]);
+}
+
+int ToolkitEditor::scaleIndex() {
+    if (scale < 0) chooseScale(nullptr);
+    return scale;
+}
+
+void ToolkitEditor::chooseScale(void* parent) {
+    scale = VSTGUI::nearestScaleIndex(hostScale > 0.0 ? hostScale : os::screenScale(parent));
+}
+
 bool ToolkitEditor::open(void* parent) {
     hostWindow = parent;
+    chooseScale(parent);
     return true;
 }
 

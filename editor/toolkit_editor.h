@@ -30,11 +30,18 @@ class ToolkitEditor : public VSTGUI::CEditorInterface {
     ToolkitEditor(const ToolkitEditor&) = delete;
     ToolkitEditor& operator=(const ToolkitEditor&) = delete;
 
-    // The window's size in pixels; valid from construction on.
-    int width() const { return widthPx; }
-    int height() const { return heightPx; }
+    // The window's size in pixels at the editor's scale; valid from construction on.
+    int width() const;
+    int height() const;
+    // The screen scale the editor draws at, as an index of VSTGUI::kScales: the host's factor when it
+    // gave one, else the screen's (os::screenScale), the nearest that the editor draws at. Chosen on
+    // the first ask for it and again at every open.
+    int scaleIndex();
+    // A scale factor of the host's own (LV2's ui:scaleFactor) in place of the screen's; 0 for none.
+    void setHostScale(double factor) { hostScale = factor; }
 
-    // Stores the host's window; a derived editor creates its frame after calling this.
+    // Stores the host's window and chooses the scale for it; a derived editor creates its frame after
+    // calling this.
     virtual bool open(void* parent);
     // Ends the edits still open and forgets the host's window; a derived editor destroys its frame
     // (frame->forget()) first.
@@ -67,11 +74,15 @@ class ToolkitEditor : public VSTGUI::CEditorInterface {
 
     FormatLink& format;
     const Edition& edition;
-    int widthPx = 0;
-    int heightPx = 0;
+    int panelWidth = 0;  // in panel units (the 1x pixels)
+    int panelHeight = 0;
     VSTGUI::CFrame* frame = nullptr;
 
   private:
+    void chooseScale(void* parent);
+
+    int scale = -1;  // index of kScales; -1 until chosen
+    double hostScale = 0.0;
     static long knobMode;
     void* hostWindow = nullptr;
     bool inIdleStuff = false;

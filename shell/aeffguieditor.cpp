@@ -27,6 +27,9 @@ AEffGUIEditor::~AEffGUIEditor() {
 
 bool AEffGUIEditor::getRect(ERect** out) {
     if (out == nullptr) return false;
+    shown->scaleIndex();  // chosen on the first ask, before any open: hosts size their window from it
+    rect.right = static_cast<VstInt16>(shown->width());
+    rect.bottom = static_cast<VstInt16>(shown->height());
     *out = &rect;
     return true;
 }

@@ -15,6 +15,7 @@ class AEffGUIEditor : public AEffEditor {
     // Closes a window the host left open, then uninitialises OLE when the constructor initialised it.
     ~AEffGUIEditor() override;
 
+    // The window's size at the editor's screen scale (520 x 440 at 1x).
     bool getRect(ERect** rect) override;
     bool open(void* parent) override;
     // Closes the editor's window; it ends the edits still open.

@@ -20,11 +20,19 @@ CBitmap::CBitmap(long id) {
     loadFromResource(id);
 }
 
+CBitmap::CBitmap(long id, CCoord w, CCoord h) {
+    liveBitmaps.fetch_add(1);
+    if (loadFromResource(id) && w > 0 && h > 0) {
+        unitsWidth = w;
+        unitsHeight = h;
+    }
+}
+
 CBitmap::CBitmap(CCoord w, CCoord h) : alpha(true) {
     liveBitmaps.fetch_add(1);
     if (w > 0 && h > 0) {
-        width = w;
-        height = h;
+        width = unitsWidth = w;
+        height = unitsHeight = h;
         pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0u);
     }
 }
@@ -32,8 +40,8 @@ CBitmap::CBitmap(CCoord w, CCoord h) : alpha(true) {
 CBitmap::~CBitmap() { liveBitmaps.fetch_sub(1); }
 
 void CBitmap::clear() {
-    width = 0;
-    height = 0;
+    width = unitsWidth = 0;
+    height = unitsHeight = 0;
     alpha = false;
     pixels.clear();
     pixels.shrink_to_fit();
@@ -48,8 +56,8 @@ bool CBitmap::loadFromResource(long id) {
         return true;
     ferrox::os::PlainBitmap plain;
     if (ferrox::os::loadPlainBitmap(static_cast<int>(id), plain)) {
-        width = plain.width;
-        height = plain.height;
+        width = unitsWidth = plain.width;
+        height = unitsHeight = plain.height;
         pixels.assign(plain.pixels,
                       plain.pixels + static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         delete[] plain.pixels;
@@ -81,8 +89,8 @@ bool CBitmap::loadFromPng(const unsigned char* data, std::size_t size) {
     clear();
     detail::DecodedImage image;
     if (!detail::decodePng(data, size, image)) return false;
-    width = image.width;
-    height = image.height;
+    width = unitsWidth = image.width;
+    height = unitsHeight = image.height;
     pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     const std::size_t channels = static_cast<std::size_t>(image.components);
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -103,19 +111,21 @@ bool CBitmap::loadFromPng(const unsigned char* data, std::size_t size) {
 
 void CBitmap::draw(CDrawContext* context, const CRect& dest, const CPoint& offset) {
     if (context == nullptr || !isLoaded()) return;
-    context->blit(pixels.data(), width, height, dest, offset, alpha ? CBlendMode::kOver : CBlendMode::kCopy);
+    context->drawImage(pixels.data(), width, height, unitsWidth, unitsHeight, dest, offset,
+                       alpha ? CBlendMode::kOver : CBlendMode::kCopy);
 }
 
 void CBitmap::drawTransparent(CDrawContext* context, const CRect& dest, const CPoint& offset) {
     if (context == nullptr || !isLoaded()) return;
-    context->blit(pixels.data(), width, height, dest, offset, CBlendMode::kColorKey, 255,
-                  packPremultiplied(transparentColor));
+    context->drawImage(pixels.data(), width, height, unitsWidth, unitsHeight, dest, offset,
+                       CBlendMode::kColorKey, 255, packPremultiplied(transparentColor));
 }
 
 void CBitmap::drawAlphaBlend(CDrawContext* context, const CRect& dest, const CPoint& offset,
                              unsigned char fade) {
     if (context == nullptr || !isLoaded()) return;
-    context->blit(pixels.data(), width, height, dest, offset, CBlendMode::kOver, fade);
+    context->drawImage(pixels.data(), width, height, unitsWidth, unitsHeight, dest, offset, CBlendMode::kOver,
+                       fade);
 }
 
 }  // namespace VSTGUI

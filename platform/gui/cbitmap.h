@@ -1,5 +1,6 @@
 // An image held as premultiplied 32-bit pixels, drawn into a context at a source offset (film strips
-// show frame k from offset (0, k x frame height)).
+// show frame k from offset (0, k x frame height)). Its size is in panel units; art made for a screen
+// scale has more pixels than units and is drawn pixel for pixel into a context of that scale.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,9 @@ class CBitmap : public CReferenceCounter {
   public:
     // Loads resource `resourceId` (see loadFromResource); empty (0 x 0) when there is none.
     explicit CBitmap(long resourceId);
+    // Resource `resourceId` as art that stands for an image of unitsWidth x unitsHeight panel units
+    // (the 1x image's size); empty when there is no such resource.
+    CBitmap(long resourceId, CCoord unitsWidth, CCoord unitsHeight);
     // A blank image of the given size, every pixel transparent black, with alpha.
     CBitmap(CCoord width, CCoord height);
     ~CBitmap() override;
@@ -32,8 +36,12 @@ class CBitmap : public CReferenceCounter {
     // (a plain bitmap resource is loaded); 0 x 0 and false when there is no such image.
     static bool sizeOfResource(long resourceId, CCoord& width, CCoord& height);
 
-    CCoord getWidth() const { return width; }
-    CCoord getHeight() const { return height; }
+    // The size in panel units.
+    CCoord getWidth() const { return unitsWidth; }
+    CCoord getHeight() const { return unitsHeight; }
+    // The size of the pixels (getPixels).
+    CCoord getPixelWidth() const { return width; }
+    CCoord getPixelHeight() const { return height; }
     bool isLoaded() const { return width > 0 && height > 0; }
     bool hasAlpha() const { return alpha; }
     long getResourceId() const { return resourceId; }
@@ -50,7 +58,7 @@ class CBitmap : public CReferenceCounter {
     void setTransparentColor(const CColor& color) { transparentColor = color; }
     CColor getTransparentColor() const { return transparentColor; }
 
-    // Pixels 0xAARRGGBB premultiplied, rows top first, width x height words.
+    // Pixels 0xAARRGGBB premultiplied, rows top first, pixel width x pixel height words.
     const std::uint32_t* getPixels() const { return pixels.data(); }
     std::uint32_t* getPixels() { return pixels.data(); }
 
@@ -60,8 +68,10 @@ class CBitmap : public CReferenceCounter {
   private:
     void clear();
 
-    CCoord width = 0;
+    CCoord width = 0;  // pixels
     CCoord height = 0;
+    CCoord unitsWidth = 0;
+    CCoord unitsHeight = 0;
     bool alpha = false;
     long resourceId = 0;
     CColor transparentColor = kMagentaCColor;

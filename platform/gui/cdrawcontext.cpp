@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gui/font_atlas.h"
+#include "platform/gui/ui_scale.h"
 
 namespace VSTGUI {
 
@@ -38,11 +39,19 @@ std::uint32_t blendOver(std::uint32_t source, std::uint32_t destination) {
     return out;
 }
 
-CDrawContext::CDrawContext(std::uint32_t* surfacePixels, CCoord surfaceWidth, CCoord surfaceHeight)
+CDrawContext::CDrawContext(std::uint32_t* surfacePixels, CCoord surfaceWidth, CCoord surfaceHeight,
+                           int surfaceScaleIndex)
     : pixels(surfacePixels),
       width(std::max(0, surfaceWidth)),
       height(std::max(0, surfaceHeight)),
-      clipRect(0, 0, width, height) {}
+      scaleIndex(surfaceScaleIndex >= 0 && surfaceScaleIndex < kScaleCount ? surfaceScaleIndex : 0),
+      scale(kScales[scaleIndex]) {
+    resetClipRect();
+}
+
+CRect CDrawContext::pixelsOf(const CRect& rect) const {
+    return scaleIndex == 0 ? rect : toPixels(rect, scale);
+}
 
 std::uint32_t CDrawContext::getPixel(CCoord x, CCoord y) const {
     if (x < 0 || y < 0 || x >= width || y >= height || pixels == nullptr) return 0;
@@ -51,15 +60,18 @@ std::uint32_t CDrawContext::getPixel(CCoord x, CCoord y) const {
 }
 
 void CDrawContext::setClipRect(const CRect& clip) {
-    clipRect = clip;
+    clipUnits = clip;
+    clipRect = pixelsOf(clip);
     clipRect.bound(CRect(0, 0, width, height));
+    if (scaleIndex == 0) clipUnits = clipRect;
 }
 
-void CDrawContext::resetClipRect() { clipRect = CRect(0, 0, width, height); }
+void CDrawContext::resetClipRect() {
+    clipRect = CRect(0, 0, width, height);
+    clipUnits = CRect(0, 0, toUnits(width, scale), toUnits(height, scale));
+}
 
-void CDrawContext::fillRect(const CRect& rect) {
-    CRect area = rect;
-    area.bound(clipRect);
+void CDrawContext::fillPixels(const CRect& area) {
     if (area.isEmpty() || pixels == nullptr) return;
     const std::uint32_t colour = packPremultiplied(fillColor);
     for (CCoord y = area.top; y < area.bottom; ++y) {
@@ -68,30 +80,52 @@ void CDrawContext::fillRect(const CRect& rect) {
     }
 }
 
+void CDrawContext::fillRect(const CRect& rect) {
+    CRect area = pixelsOf(rect);
+    area.bound(clipRect);
+    fillPixels(area);
+}
+
 void CDrawContext::drawRect(const CRect& rect) {
     if (rect.isEmpty()) return;
+    const CRect r = pixelsOf(rect);
+    const CCoord line = std::max(1, toPixels(1, scale));  // one panel unit wide
     const CColor savedFill = fillColor;
     fillColor = frameColor;
-    fillRect(CRect(rect.left, rect.top, rect.right, rect.top + 1));
-    fillRect(CRect(rect.left, rect.bottom - 1, rect.right, rect.bottom));
-    fillRect(CRect(rect.left, rect.top + 1, rect.left + 1, rect.bottom - 1));
-    fillRect(CRect(rect.right - 1, rect.top + 1, rect.right, rect.bottom - 1));
+    for (CRect side :
+         {CRect(r.left, r.top, r.right, r.top + line), CRect(r.left, r.bottom - line, r.right, r.bottom),
+          CRect(r.left, r.top + line, r.left + line, r.bottom - line),
+          CRect(r.right - line, r.top + line, r.right, r.bottom - line)}) {
+        side.bound(clipRect);
+        fillPixels(side);
+    }
     fillColor = savedFill;
 }
 
-CCoord CDrawContext::getStringWidth(const char* text) const {
-    if (text == nullptr) return 0;
-    const detail::FontAtlas& atlas = detail::smallFontAtlas();
+namespace {
+CCoord textPixels(const detail::FontAtlas& atlas, const char* text) {
     CCoord total = 0;
     for (const char* p = text; *p != '\0'; ++p) total += atlas.glyph(static_cast<unsigned char>(*p)).advance;
     return total;
 }
+}  // namespace
 
-void CDrawContext::drawString(const char* text, const CRect& rect, bool opaque, CHoriTxtAlign align) {
-    if (opaque) fillRect(rect);
+CCoord CDrawContext::getStringWidth(const char* text) const {
+    if (text == nullptr) return 0;
+    const CCoord total = textPixels(detail::smallFontAtlas(scaleIndex), text);
+    return scaleIndex == 0 ? total : static_cast<CCoord>(total / scale + 0.5);
+}
+
+void CDrawContext::drawString(const char* text, const CRect& units, bool opaque, CHoriTxtAlign align) {
+    const CRect rect = pixelsOf(units);
+    if (opaque) {
+        CRect area = rect;
+        area.bound(clipRect);
+        fillPixels(area);
+    }
     if (text == nullptr || pixels == nullptr) return;
-    const detail::FontAtlas& atlas = detail::smallFontAtlas();
-    const CCoord textWidth = getStringWidth(text);
+    const detail::FontAtlas& atlas = detail::smallFontAtlas(scaleIndex);
+    const CCoord textWidth = textPixels(atlas, text);
     CCoord penX = rect.left;
     if (align == kCenterText) penX = rect.left + (rect.width() - textWidth) / 2;
     if (align == kRightText) penX = rect.right - textWidth;
@@ -153,6 +187,28 @@ void CDrawContext::blit(const std::uint32_t* src, CCoord srcWidth, CCoord srcHei
             }
         }
     }
+}
+
+void CDrawContext::drawImage(const std::uint32_t* src, CCoord srcWidth, CCoord srcHeight, CCoord unitsWidth,
+                             CCoord unitsHeight, const CRect& dest, const CPoint& offset, CBlendMode mode,
+                             unsigned char alpha, std::uint32_t key) {
+    if (unitsWidth <= 0 || unitsHeight <= 0) return;
+    if (scaleIndex == 0 && srcWidth == unitsWidth && srcHeight == unitsHeight) {
+        blit(src, srcWidth, srcHeight, dest, offset, mode, alpha, key);
+        return;
+    }
+    // The art's pixels per unit, as whole ratios: frame k of a strip of n frames of h units sits at
+    // k x h x (n x H) / (n x h) = k x H of the art, exactly.
+    const auto across = [&](CCoord units) {
+        return static_cast<CCoord>(static_cast<long long>(units) * srcWidth / unitsWidth);
+    };
+    const auto down = [&](CCoord units) {
+        return static_cast<CCoord>(static_cast<long long>(units) * srcHeight / unitsHeight);
+    };
+    const CRect reach = pixelsOf(dest);
+    CRect target(reach.left, reach.top, reach.left + across(dest.width()), reach.top + down(dest.height()));
+    target.bound(reach);
+    blit(src, srcWidth, srcHeight, target, CPoint(across(offset.x), down(offset.y)), mode, alpha, key);
 }
 
 }  // namespace VSTGUI

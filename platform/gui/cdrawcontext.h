@@ -1,5 +1,8 @@
 // Software drawing into a 32-bit premultiplied surface (0xAARRGGBB): fills, image blits, text. The same
 // code draws on every platform; the window back-ends only present the finished surface.
+//
+// A context draws at one of the screen scales (ui_scale.h): rectangles, clips, text and images are
+// given in panel units and land on the surface's pixels at the scale; blit alone works in pixels.
 #pragma once
 
 #include <cstdint>
@@ -18,18 +21,25 @@ enum class CBlendMode {
 
 class CDrawContext {
   public:
-    // Draws into width x height words at pixels (rows top first, stride = width); does not own them.
-    CDrawContext(std::uint32_t* pixels, CCoord width, CCoord height);
+    // Draws into width x height words at pixels (rows top first, stride = width) at scale
+    // kScales[scaleIndex]; does not own them.
+    CDrawContext(std::uint32_t* pixels, CCoord width, CCoord height, int scaleIndex = 0);
 
+    // The surface's size in pixels.
     CCoord getWidth() const { return width; }
     CCoord getHeight() const { return height; }
     std::uint32_t* getPixels() { return pixels; }
-    std::uint32_t getPixel(CCoord x, CCoord y) const;  // 0 outside
+    std::uint32_t getPixel(CCoord x, CCoord y) const;  // by pixel; 0 outside
+    int getScaleIndex() const { return scaleIndex; }
+    double getScale() const { return scale; }
+    // The pixels a rectangle in panel units covers at this context's scale.
+    CRect pixelsOf(const CRect& rect) const;
 
-    // Every drawing operation is limited to the clip rectangle (the whole surface by default).
+    // Every drawing operation is limited to the clip rectangle, in panel units (the whole surface by
+    // default).
     void setClipRect(const CRect& clip);
     void resetClipRect();
-    CRect getClipRect() const { return clipRect; }
+    CRect getClipRect() const { return clipUnits; }
 
     void setFillColor(const CColor& color) { fillColor = color; }
     CColor getFillColor() const { return fillColor; }
@@ -51,16 +61,28 @@ class CDrawContext {
     CCoord getStringWidth(const char* text) const;
 
     // Draws the dest-sized area at offset of a source image (srcWidth x srcHeight words, premultiplied)
-    // to dest with the given blend. `alpha` fades the source (255 = as it is); `key` is the skipped
-    // colour of kColorKey, as a packed pixel.
+    // to dest with the given blend, all in pixels. `alpha` fades the source (255 = as it is); `key` is
+    // the skipped colour of kColorKey, as a packed pixel.
     void blit(const std::uint32_t* src, CCoord srcWidth, CCoord srcHeight, const CRect& dest,
               const CPoint& offset, CBlendMode mode, unsigned char alpha = 255, std::uint32_t key = 0);
+    // As blit, for an image of srcWidth x srcHeight pixels that stands for unitsWidth x unitsHeight
+    // panel units (art made for a scale): dest and offset in panel units. The image's own pixels for
+    // the dest-sized area are drawn from the pixel that dest's top left falls on, no further than dest's
+    // pixels reach; an offset of whole frames of a film strip lands on whole frames of its art.
+    void drawImage(const std::uint32_t* src, CCoord srcWidth, CCoord srcHeight, CCoord unitsWidth,
+                   CCoord unitsHeight, const CRect& dest, const CPoint& offset, CBlendMode mode,
+                   unsigned char alpha = 255, std::uint32_t key = 0);
 
   private:
+    void fillPixels(const CRect& area);  // area in pixels, already inside the clip
+
     std::uint32_t* pixels;
     CCoord width;
     CCoord height;
-    CRect clipRect;
+    int scaleIndex;
+    double scale;
+    CRect clipRect;   // pixels
+    CRect clipUnits;  // as set, in panel units
     CColor fillColor = kWhiteCColor;
     CColor frameColor = kBlackCColor;
     CColor fontColor = kBlackCColor;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gui/cbitmap.h"
+#include "platform/gui/ui_scale.h"
 #include "platform/os/headless_window.h"
 #include "platform/os/window.h"
 
@@ -58,49 +59,64 @@ class CFrame::InputEntry {
     const bool wasPumping;
 };
 
-// Turns the window's input into the frame's event entries; input that arrives while other input is
-// being handled (a host idle run from inside a drag) waits in the window's queue.
+// Turns the window's input, in its pixels, into the frame's event entries, in panel units; input that
+// arrives while other input is being handled (a host idle run from inside a drag) waits in the window's
+// queue.
 class CFrame::WindowBridge final : public ferrox::os::WindowEventSink {
   public:
     explicit WindowBridge(CFrame& owner) : frame(owner) {}
 
     void windowMouseDown(int x, int y, long buttons) override {
-        CPoint p(x, y);
+        CPoint p = units(x, y);
         frame.onMouseDown(p, buttons);
     }
     void windowMouseMoved(int x, int y, long buttons) override {
-        CPoint p(x, y);
+        CPoint p = units(x, y);
         frame.onMouseMoved(p, buttons);
     }
     void windowMouseUp(int x, int y, long buttons) override {
-        CPoint p(x, y);
+        CPoint p = units(x, y);
         frame.onMouseUp(p, buttons);
     }
     void windowWheel(int x, int y, float notches, long buttons) override {
-        frame.onWheel(CPoint(x, y), notches, buttons);
+        frame.onWheel(units(x, y), notches, buttons);
     }
     bool windowKeyDown(const CKeyCode& key) override { return frame.onKeyDown(key) == 1; }
     void windowFocusLost() override { frame.onFocusLost(); }
     void windowExposed() override { frame.present(CRect(0, 0, frame.getWidth(), frame.getHeight())); }
 
   private:
+    CPoint units(int x, int y) const {
+        const double scale = frame.context.getScale();
+        return frame.getScaleIndex() == 0 ? CPoint(x, y) : CPoint(toUnits(x, scale), toUnits(y, scale));
+    }
+
     CFrame& frame;
 };
 
-CFrame::CFrame(const CRect& rect, void* systemWindow, CEditorInterface* frameEditor)
+namespace {
+int validScaleIndex(int index) { return index >= 0 && index < kScaleCount ? index : 0; }
+CCoord pixelsFor(CCoord units, int scaleIndex) {
+    return std::max(0, toPixels(std::max(0, units), kScales[validScaleIndex(scaleIndex)]));
+}
+}  // namespace
+
+CFrame::CFrame(const CRect& rect, void* systemWindow, CEditorInterface* frameEditor, int scaleIndex)
     : CView(CRect(0, 0, std::max(0, rect.width()), std::max(0, rect.height()))),
       editor(frameEditor),
       parentWindow(systemWindow),
-      surface(static_cast<std::size_t>(std::max(0, rect.width())) *
-                  static_cast<std::size_t>(std::max(0, rect.height())),
+      surface(static_cast<std::size_t>(pixelsFor(rect.width(), scaleIndex)) *
+                  static_cast<std::size_t>(pixelsFor(rect.height(), scaleIndex)),
               0xff000000u),
-      context(surface.data(), std::max(0, rect.width()), std::max(0, rect.height())),
+      context(surface.data(), pixelsFor(rect.width(), scaleIndex), pixelsFor(rect.height(), scaleIndex),
+              validScaleIndex(scaleIndex)),
       bridge(std::make_unique<WindowBridge>(*this)) {
     CView::setDirty(true);  // the first update draws and presents everything
     if (systemWindow != nullptr)
-        window = ferrox::os::createChildWindow(systemWindow, getWidth(), getHeight(), *bridge);
+        window = ferrox::os::createChildWindow(systemWindow, getPixelWidth(), getPixelHeight(), *bridge);
     else
-        window = std::make_unique<ferrox::os::HeadlessWindow>(getWidth(), getHeight());
+        window =
+            std::make_unique<ferrox::os::HeadlessWindow>(getPixelWidth(), getPixelHeight(), bridge.get());
 }
 
 CFrame::~CFrame() {
@@ -195,11 +211,11 @@ void CFrame::drawArea(const CRect& area) {
 }
 
 void CFrame::present(const CRect& area) {
-    CRect shown = area;
-    shown.bound(size);
+    CRect shown = context.pixelsOf(area);
+    shown.bound(CRect(0, 0, getPixelWidth(), getPixelHeight()));
     if (!window || shown.isEmpty()) return;
-    window->present(ferrox::os::Surface{surface.data(), getWidth(), getHeight()}, shown.left, shown.top,
-                    shown.width(), shown.height());
+    window->present(ferrox::os::Surface{surface.data(), getPixelWidth(), getPixelHeight()}, shown.left,
+                    shown.top, shown.width(), shown.height());
 }
 
 bool CFrame::updateDirtyViews() {
@@ -235,8 +251,8 @@ void CFrame::draw(CDrawContext* target) {
         return;
     }
     drawArea(size);
-    target->blit(surface.data(), getWidth(), getHeight(), CRect(0, 0, getWidth(), getHeight()), CPoint(0, 0),
-                 CBlendMode::kCopy);
+    target->drawImage(surface.data(), getPixelWidth(), getPixelHeight(), getWidth(), getHeight(),
+                      CRect(0, 0, getWidth(), getHeight()), CPoint(0, 0), CBlendMode::kCopy);
 }
 
 bool CFrame::isTypeOf(const char* className) const {

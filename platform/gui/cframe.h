@@ -3,7 +3,11 @@
 //
 // Made with a system window (X11 Window id or HWND, as the host hands it to the editor) it opens a
 // child window of it; made with a null system window it is headless: it draws and presents to
-// memory (getHeadlessWindow) and takes input only through the event entries below.
+// memory (getHeadlessWindow) and takes input through the event entries below or its headless window.
+//
+// The frame's size and its views' layout are in panel units; at a screen scale (ui_scale.h) its
+// surface and window have the scaled size in pixels, and window input is turned back into panel units
+// before any view sees it. The event entries below take panel units.
 //
 // The owner may let go of the frame (forget) from inside the frame's own input handling: a host that
 // closes the editor, or deletes the effect, from inside a callback that a drag made. Every input entry
@@ -28,7 +32,7 @@ namespace VSTGUI {
 
 class CFrame : public CView {
   public:
-    CFrame(const CRect& size, void* systemWindow, CEditorInterface* editor);
+    CFrame(const CRect& size, void* systemWindow, CEditorInterface* editor, int scaleIndex = 0);
     // Forgets every view (the frame's reference), then closes the window.
     ~CFrame() override;
 
@@ -81,7 +85,11 @@ class CFrame : public CView {
     // True once the owner has let go while input handling still holds the frame.
     bool isClosed() const { return getNbReference() <= inputHolds; }
     CDrawContext* getDrawContext() { return &context; }
+    // The surface, getPixelWidth() x getPixelHeight() pixels.
     const std::uint32_t* getPixels() const { return surface.data(); }
+    CCoord getPixelWidth() const { return context.getWidth(); }
+    CCoord getPixelHeight() const { return context.getHeight(); }
+    int getScaleIndex() const { return context.getScaleIndex(); }
     // The back-end's native window (our child window), null when headless or when no window could
     // be made.
     void* getSystemWindow() const;

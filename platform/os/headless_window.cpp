@@ -5,9 +5,10 @@
 
 namespace ferrox::os {
 
-HeadlessWindow::HeadlessWindow(int w, int h)
+HeadlessWindow::HeadlessWindow(int w, int h, WindowEventSink* sink)
     : width_(std::max(0, w)),
       height_(std::max(0, h)),
+      sink_(sink),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0u) {}
 
 void HeadlessWindow::present(const Surface& surface, int x, int y, int w, int h) {

@@ -1,4 +1,5 @@
-// A window without a screen: keeps what was presented, for tests and screenshots.
+// A window without a screen: keeps what was presented, for tests and screenshots, and hands input that
+// a test makes in window pixels to its sink as a real back-end would.
 #pragma once
 
 #include <vector>
@@ -9,7 +10,7 @@ namespace ferrox::os {
 
 class HeadlessWindow final : public Window {
   public:
-    HeadlessWindow(int width, int height);
+    HeadlessWindow(int width, int height, WindowEventSink* sink = nullptr);
 
     void present(const Surface& surface, int x, int y, int w, int h) override;
     void pumpEvents() override {}
@@ -22,12 +23,15 @@ class HeadlessWindow final : public Window {
     const std::vector<std::uint32_t>& presentedPixels() const { return pixels_; }
     int presentCount() const { return presents_; }
     bool keyboardWanted() const { return keyboardWanted_; }
+    // Where input in window pixels goes (the frame's bridge), or null.
+    WindowEventSink* eventSink() const { return sink_; }
 
   private:
     int width_;
     int height_;
     int presents_ = 0;
     bool keyboardWanted_ = false;
+    WindowEventSink* sink_;
     std::vector<std::uint32_t> pixels_;
 };
 

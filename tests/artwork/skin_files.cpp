@@ -14,9 +14,10 @@ Rgba SkinImage::at(int x, int y) const {
     return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
 
-SkinImage loadSkinImage(int id) {
+SkinImage loadSkinImage(int id, const std::string& scaleFolder) {
     SkinImage image;
-    const std::string path = std::string(FERROX_SKIN_DIR) + "/" + std::to_string(id) + ".png";
+    const std::string folder = scaleFolder.empty() ? "" : "/" + scaleFolder;
+    const std::string path = std::string(FERROX_SKIN_DIR) + folder + "/" + std::to_string(id) + ".png";
     unsigned char* data = stbi_load(path.c_str(), &image.width, &image.height, &image.components, 4);
     if (data == nullptr) return image;
     image.pixels.assign(

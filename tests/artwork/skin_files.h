@@ -24,7 +24,8 @@ struct SkinImage {
     Rgba at(int frame, int frameHeight, int x, int y) const { return at(x, frame * frameHeight + y); }
 };
 
-SkinImage loadSkinImage(int id);
+// Image `id` at 1x, or from the art of a scale ("x1.25", ..., "x2").
+SkinImage loadSkinImage(int id, const std::string& scaleFolder = "");
 
 // The text of geometry.json, and the number or number array stored under a key ("key": 1.5 or [..]).
 std::string readGeometryText();

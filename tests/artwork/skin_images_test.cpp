@@ -34,33 +34,43 @@ bool framesEqual(const SkinImage& image, int frameHeight, int a, int b) {
         image.pixels.begin() + static_cast<std::ptrdiff_t>(bytes * static_cast<std::size_t>(b)));
 }
 
-TEST(SkinImages, SizeComponentsAndTransparencyOfEveryStrip) {
-    for (const StripCase& c : kStrips) {
-        SCOPED_TRACE("image " + std::to_string(c.id));
-        const SkinImage image = loadSkinImage(c.id);
-        ASSERT_TRUE(image.loaded());
-        EXPECT_EQ(image.width, c.width);
-        EXPECT_EQ(image.height, c.height);
-        ASSERT_EQ(c.height % c.frames, 0);
-        const int frameHeight = c.height / c.frames;
-        if (c.opaque) {
-            EXPECT_EQ(image.components, 3);
-            continue;
+// The art of every screen scale: each panel length rounded to the nearest pixel, halves down, as the
+// editor rounds its layout.
+const struct {
+    const char* folder;
+    double scale;
+} kScaleFolders[] = {{"", 1.0}, {"x1.25", 1.25}, {"x1.5", 1.5}, {"x1.75", 1.75}, {"x2", 2.0}};
+
+int pixelsAt(int units, double scale) { return static_cast<int>(std::ceil(units * scale - 0.5)); }
+
+TEST(SkinImages, SizeComponentsAndTransparencyOfEveryStripAtEveryScale) {
+    for (const auto& scale : kScaleFolders)
+        for (const StripCase& c : kStrips) {
+            SCOPED_TRACE("image " + std::to_string(c.id) + " at " + std::to_string(scale.scale));
+            const SkinImage image = loadSkinImage(c.id, scale.folder);
+            ASSERT_TRUE(image.loaded());
+            ASSERT_EQ(c.height % c.frames, 0);
+            const int frameHeight = pixelsAt(c.height / c.frames, scale.scale);
+            EXPECT_EQ(image.width, pixelsAt(c.width, scale.scale));
+            EXPECT_EQ(image.height, frameHeight * c.frames);
+            if (c.opaque) {
+                EXPECT_EQ(image.components, 3);
+                continue;
+            }
+            EXPECT_EQ(image.components, 4);
+            // Every frame has a clear ground and something solid drawn on it.
+            for (int k = 0; k < c.frames; ++k) {
+                int clear = 0, solid = 0;
+                for (int y = 0; y < frameHeight; ++y)
+                    for (int x = 0; x < image.width; ++x) {
+                        const int a = image.at(k, frameHeight, x, y).a;
+                        clear += a == 0;
+                        solid += a >= 250;
+                    }
+                EXPECT_GT(clear, 0) << "frame " << k;
+                EXPECT_GT(solid, 0) << "frame " << k;
+            }
         }
-        EXPECT_EQ(image.components, 4);
-        // Every frame has a clear ground and something solid drawn on it.
-        for (int k = 0; k < c.frames; ++k) {
-            int clear = 0, solid = 0;
-            for (int y = 0; y < frameHeight; ++y)
-                for (int x = 0; x < c.width; ++x) {
-                    const int a = image.at(k, frameHeight, x, y).a;
-                    clear += a == 0;
-                    solid += a >= 250;
-                }
-            EXPECT_GT(clear, 0) << "frame " << k;
-            EXPECT_GT(solid, 0) << "frame " << k;
-        }
-    }
 }
 
 TEST(SkinImages, NoTwoFramesOfAStripAreAlike) {

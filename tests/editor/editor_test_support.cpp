@@ -138,7 +138,7 @@ CHorizontalSwitch& vuRefSwitch(const ferrox::FerroxTapedeckGUI& gui) {
 
 std::vector<std::uint32_t> pixels(const CFrame* frame) {
     const auto count =
-        static_cast<std::size_t>(frame->getWidth()) * static_cast<std::size_t>(frame->getHeight());
+        static_cast<std::size_t>(frame->getPixelWidth()) * static_cast<std::size_t>(frame->getPixelHeight());
     std::vector<std::uint32_t> out(frame->getPixels(), frame->getPixels() + count);
     for (std::uint32_t& p : out) p &= 0xffffffu;
     return out;

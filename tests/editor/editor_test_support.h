@@ -58,7 +58,7 @@ VSTGUI::CControl* controlWithTag(const VSTGUI::CFrame* frame, long tag);
 // The "VU Ref" switch of an open editor.
 VSTGUI::CHorizontalSwitch& vuRefSwitch(const ferrox::FerroxTapedeckGUI& gui);
 
-// The frame's surface as 0x00RRGGBB words.
+// The frame's surface (all its pixels, at its scale) as 0x00RRGGBB words.
 std::vector<std::uint32_t> pixels(const VSTGUI::CFrame* frame);
 
 struct Image {

@@ -63,8 +63,8 @@ class EffectLink final : public ferrox::FormatLink {
 class TestEditor : public ferrox::ToolkitEditor, public CControlListener {
   public:
     explicit TestEditor(ferrox::FormatLink& link) : ToolkitEditor(link, ferrox::kEditionWithEditor) {
-        widthPx = 60;
-        heightPx = 30;
+        panelWidth = 60;
+        panelHeight = 30;
     }
     bool open(void* parent) override {
         ToolkitEditor::open(parent);

@@ -5,11 +5,18 @@ import math
 import cairo
 import numpy as np
 
+from layout import px  # noqa: F401  (re-exported for the image modules)
+
 FONT_SANS = "Liberation Sans"
 FONT_SERIF = "Liberation Serif"
 
 INK_CREAM = (0.91, 0.88, 0.80)
 INK_DIM = (0.70, 0.68, 0.62)
+
+
+def snap(v, s):
+    """v moved to the nearest whole pixel at scale s (still in panel units)."""
+    return round(v * s) / s
 
 
 def surface(w, h, opaque=False):
@@ -50,10 +57,10 @@ def blur_1d(a, radius, axis):
     return a
 
 
-def brushed_metal(w, h, seed, base=0.74, depth=0.06):
-    """Horizontal brushed aluminium: long streaks, a soft vertical sheen."""
+def brushed_metal(w, h, seed, base=0.74, depth=0.06, streak=12):
+    """Horizontal brushed aluminium: long streaks (`streak` pixels of blur), a soft vertical sheen."""
     rng = np.random.default_rng(seed)
-    streaks = blur_1d(rng.standard_normal((h, w)), 12, axis=1)
+    streaks = blur_1d(rng.standard_normal((h, w)), streak, axis=1)
     streaks /= np.abs(streaks).max() + 1e-9
     fine = rng.standard_normal((h, w)) * 0.25
     y = np.linspace(-1.0, 1.0, h)[:, None]
@@ -62,11 +69,11 @@ def brushed_metal(w, h, seed, base=0.74, depth=0.06):
     return np.repeat(lum[..., None], 3, axis=2) * np.array([1.0, 1.0, 1.03])
 
 
-def enamel(w, h, seed, colour=(0.150, 0.160, 0.165)):
+def enamel(w, h, seed, colour=(0.150, 0.160, 0.165), grain_radius=1):
     """Dark stove enamel: a faint fine grain and a gentle light fall-off towards the bottom."""
     rng = np.random.default_rng(seed)
-    grain = blur_1d(rng.standard_normal((h, w)), 1, axis=0)
-    grain = blur_1d(grain, 1, axis=1)
+    grain = blur_1d(rng.standard_normal((h, w)), grain_radius, axis=0)
+    grain = blur_1d(grain, grain_radius, axis=1)
     y = np.linspace(0.0, 1.0, h)[:, None]
     x = np.linspace(-1.0, 1.0, w)[None, :]
     light = 1.06 - 0.10 * y - 0.03 * x * x
@@ -143,6 +150,30 @@ def linear(x0, y0, x1, y1, stops):
     for off, col in stops:
         g.add_color_stop_rgba(off, *col)
     return g
+
+
+def paint_pixels(ctx, image, x, y, s):
+    """Paints an image made at the output's own resolution with its top left at panel point (x, y)."""
+    ctx.save()
+    ctx.scale(1.0 / s, 1.0 / s)
+    ctx.set_source_surface(image, x * s, y * s)
+    ctx.paint()
+    ctx.restore()
+
+
+def strip(w, h, frames, paint, s, opaque=False):
+    """A film strip of `frames` frames of w x h panel units, each painted in panel units at scale s."""
+    fw, fh = px(w, s), px(h, s)
+    surf, ctx = surface(fw, fh * frames, opaque)
+    for k in range(frames):
+        ctx.save()
+        ctx.rectangle(0, k * fh, fw, fh)
+        ctx.clip()
+        ctx.translate(0, k * fh)
+        ctx.scale(s, s)
+        paint(ctx, k)
+        ctx.restore()
+    return surf
 
 
 def screw(ctx, x, y, r=5.0, slot_angle=0.6):

@@ -20,15 +20,16 @@ def pointer_angle(k):
     return 225.0 - SWEEP_DEG * k / (FRAMES - 1)
 
 
-def _cap_texture(size, radius, seed):
-    """Spun aluminium: fine concentric rings, lit from the top left."""
+def _cap_texture(size, radius, seed, s):
+    """Spun aluminium: fine concentric rings, lit from the top left (size and radius in pixels at
+    scale s; the rings keep their spacing on the panel)."""
     rng = np.random.default_rng(seed)
     yy, xx = np.mgrid[0:size, 0:size] + 0.5
     c = size / 2.0
     r = np.hypot(xx - c, yy - c)
-    rings = rng.standard_normal(int(radius * 8) + 2)
+    rings = rng.standard_normal(int(radius / s * 8) + 2)
     rings = draw.blur_1d(rings, 1, axis=0)
-    ring = np.interp(r * 8, np.arange(len(rings)), rings)
+    ring = np.interp(r / s * 8, np.arange(len(rings)), rings)
     lit = 0.5 - 0.5 * ((xx - c) + (yy - c)) / (radius * 2.0)
     ang = np.arctan2(yy - c, xx - c)
     sheen = 0.07 * np.cos(2 * (ang + math.pi / 4))       # the anisotropic glint of spun metal
@@ -54,7 +55,7 @@ def _rim(ctx, c, radius, width, extent, stops):
     ctx.stroke()
 
 
-def _frame(ctx, size, k, cap_surface):
+def _frame(ctx, size, k, cap_surface, scale):
     c = size / 2.0
     s = size / 80.0
     skirt, cap = 31.0 * s, 24.0 * s
@@ -96,8 +97,7 @@ def _frame(ctx, size, k, cap_surface):
     draw.circle(ctx, c + 0.6 * s, c + 1.0 * s, cap + 0.6 * s)
     ctx.set_source_rgba(0, 0, 0, 0.6)
     ctx.fill()
-    ctx.set_source_surface(cap_surface, 0, 0)
-    ctx.paint()
+    draw.paint_pixels(ctx, cap_surface, 0, 0, scale)
     _rim(ctx, c, cap - 0.5 * s, 1.0 * s, cap,
          [(0, (1, 1, 1, 0.55)), (0.5, (1, 1, 1, 0.0)), (1, (0, 0, 0, 0.35))])
 
@@ -117,21 +117,13 @@ def _frame(ctx, size, k, cap_surface):
     ctx.stroke()
 
 
-def knob_strip(size, seed):
-    surf, ctx = draw.surface(size, size * FRAMES)
-    cap = _cap_texture(size, 24.0 * size / 80.0, seed)
-    for k in range(FRAMES):
-        ctx.save()
-        ctx.rectangle(0, k * size, size, size)
-        ctx.clip()
-        ctx.translate(0, k * size)
-        _frame(ctx, size, k, cap)
-        ctx.restore()
-    return surf
+def knob_strip(size, seed, s=1):
+    cap = _cap_texture(draw.px(size, s), 24.0 * size / 80.0 * s, seed, s)
+    return draw.strip(size, size, FRAMES, lambda ctx, k: _frame(ctx, size, k, cap, s), s)
 
 
-def knob_images():
-    return {102: knob_strip(80, 7), 103: knob_strip(60, 11)}
+def knob_images(s=1):
+    return {102: knob_strip(80, 7, s), 103: knob_strip(60, 11, s)}
 
 
 def skirt_radius(size):

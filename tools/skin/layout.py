@@ -3,6 +3,8 @@
 Rectangles are (left, top, right, bottom), right and bottom exclusive, in panel pixels.
 """
 
+import math
+
 PANEL_W, PANEL_H = 520, 440
 
 # name: (rect, image id, frame height, default frame)
@@ -40,3 +42,21 @@ DRAW_ORDER = ["input", "output", "rec_lo", "rec_hi", "rep_lo", "rep_hi", "hb_fre
 def centre(name):
     l, t, r, b = CONTROLS[name][0]
     return (l + r) / 2.0, (t + b) / 2.0
+
+
+def px(v, s):
+    """A panel position or length in pixels at scale s, rounded to the nearest pixel (halves down), as
+    the editor rounds its layout: a pixel then belongs to the control whose drawn rectangle holds it."""
+    return int(math.ceil(v * s - 0.5))
+
+
+def image_origin(name, s):
+    """Where the editor puts the top left of a control's image at scale s, in panel units."""
+    l, t, _, _ = CONTROLS[name][0]
+    return px(l, s) / s, px(t, s) / s
+
+
+def image_centre(name, s):
+    """The centre of a control's image as the editor draws it at scale s, in panel units."""
+    l, t, r, b = CONTROLS[name][0]
+    return (px(l, s) + px(r - l, s) / 2.0) / s, (px(t, s) + px(b - t, s) / 2.0) / s

@@ -61,8 +61,8 @@ def _arc(ctx, ox, oy, radius, a0, a1):
     ctx.arc(ox + PIVOT[0], oy + PIVOT[1], radius, math.radians(a0 - 90.0), math.radians(a1 - 90.0))
 
 
-def draw_face(ctx, ox, oy):
-    """The printed scale inside the meter window whose top left is (ox, oy)."""
+def draw_face(ctx, ox, oy, s=1):
+    """The printed scale inside the meter window whose top left is (ox, oy), drawn at scale s."""
     ctx.save()
     ctx.rectangle(ox, oy, W, H)
     ctx.clip()
@@ -109,9 +109,9 @@ def draw_face(ctx, ox, oy):
     # so that the needle resting there does not touch them; the meter's name in the middle.
     # Each put where its bars fall on whole pixel rows and columns, so that they print solid.
     x, y = point(REST_DEG + SIGN_INSET_DEG, SIGN_RADIUS, ox, oy)
-    draw.text(ctx, "\u2212", round(x), round(y) + 0.15, 11, colour=INK, engraved=False, bold=True)
+    draw.text(ctx, "\u2212", draw.snap(x, s), draw.snap(y, s) + 0.15, 11, colour=INK, engraved=False, bold=True)
     x, y = point(STOP_DEG - SIGN_INSET_DEG, SIGN_RADIUS, ox, oy)
-    draw.text(ctx, "+", round(x) + 0.5, round(y), 11, colour=RED, engraved=False, bold=True)
+    draw.text(ctx, "+", draw.snap(x, s) + 0.5, draw.snap(y, s), 11, colour=RED, engraved=False, bold=True)
     draw.text(ctx, "VU", ox + PIVOT[0], oy + 62, 16, colour=INK, bold=True, family=draw.FONT_SERIF,
               engraved=False)
     draw.text(ctx, "PEAK", ox + 177, oy + 5, 5.5, colour=RED, bold=True, engraved=False, spacing=0.4)
@@ -134,17 +134,9 @@ def _needle(ctx, angle, colour, base_width, tip_width):
     ctx.fill()
 
 
-def needle_strip(colour, base_width=2.2, tip_width=1.1):
-    surf, ctx = draw.surface(W, H * FRAMES)
-    for k in range(FRAMES):
-        ctx.save()
-        ctx.rectangle(0, k * H, W, H)
-        ctx.clip()
-        ctx.translate(0, k * H)
-        _needle(ctx, frame_angle(k), colour, base_width, tip_width)
-        ctx.restore()
-    return surf
+def needle_strip(colour, base_width=2.2, tip_width=1.1, s=1):
+    return draw.strip(W, H, FRAMES, lambda ctx, k: _needle(ctx, frame_angle(k), colour, base_width, tip_width), s)
 
 
-def needle_images():
-    return {105: needle_strip(NEEDLE), 106: needle_strip(HOLD_NEEDLE, 2.0, 1.0)}
+def needle_images(s=1):
+    return {105: needle_strip(NEEDLE, s=s), 106: needle_strip(HOLD_NEEDLE, 2.0, 1.0, s)}

@@ -7,15 +7,16 @@ import cairo
 import draw
 import knobs
 import meter
-from layout import CONTROLS, GAIN_TEXT, PANEL_H, PANEL_W, centre
+from layout import CONTROLS, GAIN_TEXT, PANEL_H, PANEL_W, centre, image_centre, image_origin, px
 
 LEGEND = 8.0
 LEGEND_SPACING = 0.7
 
 
-def _knob_scale(ctx, name, size, ticks, labels, major_every):
-    """Ticks over the 270 degree sweep and numbers at chosen values (value 0 at the lower left)."""
-    cx, cy = centre(name)
+def _knob_scale(ctx, name, size, ticks, labels, major_every, s):
+    """Ticks over the 270 degree sweep and numbers at chosen values (value 0 at the lower left), around
+    the knob's image where the editor draws it at scale s."""
+    cx, cy = image_centre(name, s)
     r0 = knobs.skirt_radius(size) + 3.0
     big = size == 80
     for i in range(ticks):
@@ -29,10 +30,10 @@ def _knob_scale(ctx, name, size, ticks, labels, major_every):
         ctx.line_to(cx + math.cos(a) * r1, cy - math.sin(a) * r1)
         ctx.stroke()
     lr = r0 + (14.0 if big else 11.5)
-    for v, s in labels:
+    for v, label in labels:
         a = math.radians(225.0 - 270.0 * v)
         x, y = cx + math.cos(a) * lr, cy - math.sin(a) * lr
-        draw.text(ctx, s, x, y, 7.2 if big else 6.8, colour=draw.INK_DIM, bold=False, engraved=True)
+        draw.text(ctx, label, x, y, 7.2 if big else 6.8, colour=draw.INK_DIM, bold=False, engraved=True)
 
 
 def _legend(ctx, s, x, y, align="centre", size=LEGEND):
@@ -50,7 +51,7 @@ def _header(ctx, s, x0, x1, y):
     ctx.stroke()
 
 
-def _meter_bezel(ctx):
+def _meter_bezel(ctx, s):
     l, t, r, b = CONTROLS["vu_meter"][0]
     draw.round_rect(ctx, l - 9 + 1, t - 9 + 2, r - l + 18, b - t + 18, 7)
     ctx.set_source_rgba(0, 0, 0, 0.6)
@@ -62,7 +63,8 @@ def _meter_bezel(ctx):
     draw.round_rect(ctx, l - 6, t - 6, r - l + 12, b - t + 12, 5)
     ctx.set_source(draw.linear(0, t - 6, 0, b + 6, [(0, (0.05, 0.05, 0.05, 1)), (1, (0.18, 0.18, 0.18, 1))]))
     ctx.fill()
-    meter.draw_face(ctx, l, t)
+    # The face where the editor draws the needle strip, so the needle meets its marks at every scale.
+    meter.draw_face(ctx, *image_origin("vu_meter", s), s=s)
     # Inner shadow where the window meets its frame.
     ctx.save()
     ctx.rectangle(l, t, r - l, b - t)
@@ -85,17 +87,17 @@ def _gain_windows(ctx):
         draw.text(ctx, "dB", (l + r) / 2.0, b + 7.5, 6.0, colour=draw.INK_DIM, bold=True, spacing=0.6)
 
 
-def _name_plate(ctx):
+def _name_plate(ctx, s):
     x, y, w, h = 262, 306, 152, 124
     draw.round_rect(ctx, x + 1, y + 2, w, h, 5)
     ctx.set_source_rgba(0, 0, 0, 0.6)
     ctx.fill()
-    plate = draw.array_surface(draw.brushed_metal(w, h, seed=5, base=0.70, depth=0.05))
+    plate = draw.array_surface(draw.brushed_metal(px(w, s), px(h, s), seed=5, base=0.70, depth=0.05,
+                                                  streak=px(12, s)))
     draw.round_rect(ctx, x, y, w, h, 5)
     ctx.save()
     ctx.clip()
-    ctx.set_source_surface(plate, x, y)
-    ctx.paint()
+    draw.paint_pixels(ctx, plate, x, y, s)
     ctx.restore()
     draw.round_rect(ctx, x + 0.5, y + 0.5, w - 1, h - 1, 5)
     ctx.set_line_width(1.0)
@@ -130,21 +132,24 @@ def _edge(ctx):
     ctx.stroke()
 
 
-def render():
-    surf, ctx = draw.surface(PANEL_W, PANEL_H, opaque=True)
-    ctx.set_source_surface(draw.array_surface(draw.enamel(PANEL_W, PANEL_H, seed=3)), 0, 0)
+def render(s=1):
+    """The panel at scale s: px(PANEL_W, s) x px(PANEL_H, s) pixels, drawn in panel units."""
+    surf, ctx = draw.surface(px(PANEL_W, s), px(PANEL_H, s), opaque=True)
+    grain = draw.enamel(px(PANEL_W, s), px(PANEL_H, s), seed=3, grain_radius=max(1, round(s)))
+    ctx.set_source_surface(draw.array_surface(grain), 0, 0)
     ctx.paint()
+    ctx.scale(s, s)
     _edge(ctx)
     for x, y in ((12, 12), (PANEL_W - 12, 12), (12, PANEL_H - 12), (PANEL_W - 12, PANEL_H - 12)):
         draw.screw(ctx, x, y, 5.0, slot_angle=0.4 + 0.3 * x / PANEL_W + 0.2 * y / PANEL_H)
 
-    _meter_bezel(ctx)
+    _meter_bezel(ctx, s)
     _gain_windows(ctx)
 
     # Gain knobs.
     gain = [(0.0, "-24"), (0.25, "-12"), (0.5, "0"), (0.75, "+12"), (1.0, "+24")]
     for name, label in (("input", "INPUT"), ("output", "OUTPUT")):
-        _knob_scale(ctx, name, 80, 13, gain, 3)
+        _knob_scale(ctx, name, 80, 13, gain, 3, s)
         _legend(ctx, label, centre(name)[0], 44, size=9.0)
 
     # Equaliser.
@@ -154,7 +159,7 @@ def render():
     _header(ctx, "REPRODUCE", 320, 490, 180)
     for name, label, scale in (("rec_lo", "REC LO", lo), ("rec_hi", "REC HI", hi),
                                ("rep_lo", "REP LO", lo), ("rep_hi", "REP HI", hi)):
-        _knob_scale(ctx, name, 60, 11, scale, 5 if scale is lo else 5)
+        _knob_scale(ctx, name, 60, 11, scale, 5 if scale is lo else 5, s)
         _legend(ctx, label, centre(name)[0], 201)
     cx, cy = centre("eq_curve")
     _legend(ctx, "NAB", cx - 22, cy, align="right", size=7.5)
@@ -165,16 +170,16 @@ def render():
 
     # Head bump and hiss.
     _header(ctx, "HEAD BUMP", 30, 252, 296)
-    _knob_scale(ctx, "hb_freq", 60, 9, [(0.0, "65"), (0.25, "75"), (0.5, "85"), (0.75, "95"), (1.0, "105")], 2)
-    _knob_scale(ctx, "hb_strn", 60, 11, [(0.0, "0"), (0.5, "5"), (1.0, "10")], 5)
-    _knob_scale(ctx, "hiss", 60, 13, [(0.0, "-96"), (0.5, "-66"), (1.0, "-36")], 6)
+    _knob_scale(ctx, "hb_freq", 60, 9, [(0.0, "65"), (0.25, "75"), (0.5, "85"), (0.75, "95"), (1.0, "105")], 2, s)
+    _knob_scale(ctx, "hb_strn", 60, 11, [(0.0, "0"), (0.5, "5"), (1.0, "10")], 5, s)
+    _knob_scale(ctx, "hiss", 60, 13, [(0.0, "-96"), (0.5, "-66"), (1.0, "-36")], 6, s)
     _legend(ctx, "HB FREQ", centre("hb_freq")[0], 311)
     _legend(ctx, "HB STRN", centre("hb_strn")[0], 311)
     _legend(ctx, "HISS", centre("hiss")[0], 311)
     l, t, r, b = CONTROLS["hb_attn"][0]
     _legend(ctx, "HB ATTN", (l + r) / 2.0, 311)
-    for i, s in enumerate(("0", "1", "2 dB")):
-        draw.text(ctx, s, r + 3, t + 14 + 28 * i, 6.5, colour=draw.INK_DIM, bold=True, align="left")
+    for i, label in enumerate(("0", "1", "2 dB")):
+        draw.text(ctx, label, r + 3, t + 14 + 28 * i, 6.5, colour=draw.INK_DIM, bold=True, align="left")
     for name, title in (("hb_on", "HB ON"), ("hiss_on", "HISS ON")):
         l, t, r, b = CONTROLS[name][0]
         _legend(ctx, title, (l + r) / 2.0, t - 5, size=7.0)
@@ -193,6 +198,6 @@ def render():
     _legend(ctx, "OUT", r + 1, (t + b) / 2.0, align="left", size=7.0)
     _legend(ctx, "METER", (l + r) / 2.0, 40, size=7.0)  # the switch's name, like HOLD and VU REF
 
-    _name_plate(ctx)
+    _name_plate(ctx, s)
     surf.flush()
     return surf

@@ -9,19 +9,7 @@ import draw
 AMBER = (1.0, 0.68, 0.18)
 
 
-def _strip(w, h, frames, paint, opaque=False):
-    surf, ctx = draw.surface(w, h * frames, opaque)
-    for k in range(frames):
-        ctx.save()
-        ctx.rectangle(0, k * h, w, h)
-        ctx.clip()
-        ctx.translate(0, k * h)
-        paint(ctx, k)
-        ctx.restore()
-    return surf
-
-
-def selector():
+def selector(s=1):
     """104: a pointer knob aiming left, up or right (40 x 40 frames)."""
     def paint(ctx, k):
         c = 20.0
@@ -59,10 +47,10 @@ def selector():
         ctx.set_source(draw.radial(c, c, 3.0, [(0, (0.8, 0.8, 0.78, 1)), (1, (0.35, 0.35, 0.34, 1))],
                                    fx=c - 1, fy=c - 1))
         ctx.fill()
-    return _strip(40, 40, 3, paint)
+    return draw.strip(40, 40, 3, paint, s)
 
 
-def peak_led():
+def peak_led(s=1):
     """107: frame 0 dark red lens, frame 1 lit with a glow (28 x 28 frames)."""
     def paint(ctx, k):
         c = 14.0
@@ -89,17 +77,17 @@ def peak_led():
         draw.circle(ctx, c - 2.0, c - 2.2, 1.8)
         ctx.set_source_rgba(1, 1, 1, 0.55 if k == 1 else 0.35)
         ctx.fill()
-    return _strip(28, 28, 2, paint)
+    return draw.strip(28, 28, 2, paint, s)
 
 
-def vu_reference(panel, rect):
+def vu_reference(panel, rect, s=1):
     """108: opaque read-out of the reference level over the panel's own pixels (40 x 30 frames)."""
     left, top, _, _ = rect
     levels = ("-12", "-14", "-18", "-20")
 
     def paint(ctx, k):
-        ctx.set_source_surface(panel, -left, -top)
-        ctx.paint()
+        # The panel's pixels under the read-out, from where the editor puts its top left.
+        draw.paint_pixels(ctx, panel, -draw.px(left, s) / s, -draw.px(top, s) / s, s)
         draw.round_rect(ctx, 1.5, 1.5, 37, 27, 3.5)
         ctx.set_source(draw.linear(0, 1.5, 0, 28.5, [(0, (0, 0, 0, 0.8)), (1, (1, 1, 1, 0.18))]))
         ctx.fill()
@@ -115,10 +103,10 @@ def vu_reference(panel, rect):
             else:
                 ctx.set_source_rgb(0.28, 0.22, 0.14)
             ctx.fill()
-    return _strip(40, 30, 4, paint, opaque=True)
+    return draw.strip(40, 30, 4, paint, s, opaque=True)
 
 
-def toggle():
+def toggle(s=1):
     """109: a bat-handle toggle thrown to the left (off) or to the right (on) (40 x 30 frames)."""
     def paint(ctx, k):
         cx, cy = 20.0, 15.0
@@ -164,10 +152,10 @@ def toggle():
                                                          (1, (0.30, 0.30, 0.30, 1))],
                                    fx=tip[0] - 1.2, fy=tip[1] - 1.4))
         ctx.fill()
-    return _strip(40, 30, 2, paint)
+    return draw.strip(40, 30, 2, paint, s)
 
 
-def slide():
+def slide(s=1):
     """110: a vertical slide switch with its grip at the top, middle or bottom (28 x 84 frames)."""
     def paint(ctx, k):
         cx = 14.0
@@ -197,10 +185,10 @@ def slide():
         ctx.move_to(cx - 8, cy)
         ctx.line_to(cx + 8, cy)
         ctx.stroke()
-    return _strip(28, 84, 3, paint)
+    return draw.strip(28, 84, 3, paint, s)
 
 
-def lamp_button():
+def lamp_button(s=1):
     """111: a square push button whose amber lamp is dark (off) or lit (40 x 30 frames)."""
     def paint(ctx, k):
         if k == 1:
@@ -223,4 +211,4 @@ def lamp_button():
         draw.round_rect(ctx, 11, 7.2, 18, 5, 2)
         ctx.set_source_rgba(1, 1, 1, 0.28 if k == 1 else 0.16)
         ctx.fill()
-    return _strip(40, 30, 2, paint)
+    return draw.strip(40, 30, 2, paint, s)
