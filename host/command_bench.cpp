@@ -6,13 +6,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "host/arguments.h"
 #include "host/commands.h"
+#include "host/host_error.h"
 #include "host/numbers.h"
 #include "host/parameter_settings.h"
 #include "host/plugin.h"
+#include "host/preset_option.h"
 #include "host/process_buffers.h"
 
 namespace ferrox {
@@ -60,7 +63,7 @@ double timeProcessing(Plugin& plugin, int block, std::uint64_t frames, std::uint
 }  // namespace
 
 int runBench(int argc, char** argv) {
-    Arguments args(argc, argv, {"seconds", "rate", "block", "set"}, {"double"});
+    Arguments args(argc, argv, {"seconds", "rate", "block", "set", "preset"}, {"double"});
     args.expectPositional(1, "PLUGIN");
     const double seconds = parseNumber(args.value("seconds", "60"), 0.001, 86400.0, "--seconds");
     const double rate = parseNumber(args.value("rate", "48000"), 1.0, 10.0e6, "--rate");
@@ -70,8 +73,14 @@ int runBench(int argc, char** argv) {
     Plugin plugin(args.positional()[0]);
     checkCanProcess(plugin, doublePrecision);
     const std::vector<ParameterSetting> settings = resolveSettings(plugin, args.values("set"));
+    if (args.has("preset") && args.value("preset").empty())
+        throw UsageError("--preset needs a preset name or a .fxp file");
+    std::unique_ptr<PresetChoice> preset;
+    if (args.has("preset"))
+        preset = std::make_unique<PresetChoice>(resolvePreset(plugin, args.value("preset")));
     plugin.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(rate));
     plugin.dispatch(effSetBlockSize, 0, block);
+    if (preset) applyPreset(plugin, *preset);
     applySettings(plugin, settings);
     plugin.dispatch(effMainsChanged, 0, 1);
 

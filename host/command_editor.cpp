@@ -27,6 +27,7 @@
 #include "host/output_file.h"
 #include "host/parameter_settings.h"
 #include "host/plugin.h"
+#include "host/preset_option.h"
 #include "host/process_buffers.h"
 #include "host/settings_line.h"
 #include "host/state_chunk.h"
@@ -95,6 +96,7 @@ struct EditorOptions {
     double seconds = 0.0;  // 0: until the window is closed
     std::vector<std::string> settings;
     std::string chunkIn, chunkOut;
+    std::string preset, presetOut;  // --preset NAME|FILE.fxp, --save-preset FILE.fxp
 };
 
 // Settings from the command line, plus "VU Hold" on when the plug-in has it and neither --set nor a
@@ -115,12 +117,14 @@ int showEditor(const EditorOptions& o) {
     // The screenshot's file is checked, and its temporary file made, before the window opens.
     std::unique_ptr<OutputFile> screenshot;
     if (!o.screenshot.empty()) imageFormat(o.screenshot);
-    if (!o.screenshot.empty() || !o.chunkOut.empty()) {
+    if (!o.screenshot.empty() || !o.chunkOut.empty() || !o.presetOut.empty()) {
         NamedFiles files;
         files.reads(o.plugin, "the plug-in");
         if (!o.chunkIn.empty()) files.reads(o.chunkIn, "the chunk file");
+        if (isPresetFile(o.preset)) files.reads(o.preset, "the preset file");
         if (!o.screenshot.empty()) files.writes(o.screenshot, "the screenshot");
         if (!o.chunkOut.empty()) files.writes(o.chunkOut, "the chunk file");
+        if (!o.presetOut.empty()) files.writes(o.presetOut, "the preset file");
         files.check();
     }
     if (!o.screenshot.empty()) screenshot = std::make_unique<OutputFile>(o.screenshot);
@@ -129,15 +133,20 @@ int showEditor(const EditorOptions& o) {
     int width = 0, height = 0;
     editorSize(plugin, width, height);
     const std::vector<float> fresh = parameterValues(plugin);
-    const std::vector<ParameterSetting> settings = editorSettings(plugin, o.settings, !o.chunkIn.empty());
-    if (!o.chunkIn.empty() || !o.chunkOut.empty()) checkKeepsChunks(plugin);
+    const std::vector<ParameterSetting> settings =
+        editorSettings(plugin, o.settings, !o.chunkIn.empty() || !o.preset.empty());
+    if (!o.chunkIn.empty() || !o.chunkOut.empty() || !o.presetOut.empty()) checkKeepsChunks(plugin);
     const std::vector<unsigned char> chunk =
         o.chunkIn.empty() ? std::vector<unsigned char>{} : readChunk(plugin, o.chunkIn);
-    std::unique_ptr<OutputFile> chunkFile;
+    std::unique_ptr<PresetChoice> preset;
+    if (!o.preset.empty()) preset = std::make_unique<PresetChoice>(resolvePreset(plugin, o.preset));
+    std::unique_ptr<OutputFile> chunkFile, presetFile;
     if (!o.chunkOut.empty()) chunkFile = std::make_unique<OutputFile>(o.chunkOut);
+    if (!o.presetOut.empty()) presetFile = std::make_unique<OutputFile>(o.presetOut);
     plugin.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
     plugin.dispatch(effSetBlockSize, 0, kBlockFrames);
     restoreChunk(plugin, chunk);
+    if (preset) applyPreset(plugin, *preset);
     applySettings(plugin, settings);
     plugin.dispatch(effMainsChanged, 0, 1);
 
@@ -174,13 +183,21 @@ int showEditor(const EditorOptions& o) {
         chunkFile->commit();
         std::printf("saved     %s\n", o.chunkOut.c_str());
     }
+    if (presetFile) {
+        // What the user left in the editor, as a program any host can import.
+        const std::vector<unsigned char> bytes = presetFileBytes(plugin, presetProgramName(o.presetOut));
+        presetFile->write(bytes.data(), bytes.size());
+        presetFile->commit();
+        std::printf("saved     %s\n", o.presetOut.c_str());
+    }
     return 0;
 }
 
 }  // namespace
 
 int runEditor(int argc, char** argv) {
-    Arguments args(argc, argv, {"screenshot", "seconds", "set", "chunk", "save-chunk"}, {});
+    Arguments args(argc, argv,
+                   {"screenshot", "seconds", "set", "chunk", "save-chunk", "preset", "save-preset"}, {});
     args.expectPositional(1, "PLUGIN");
     EditorOptions o;
     o.plugin = args.positional()[0];
@@ -195,6 +212,11 @@ int runEditor(int argc, char** argv) {
     o.chunkOut = args.value("save-chunk");
     if (args.has("chunk") && o.chunkIn.empty()) throw UsageError("--chunk needs a file name");
     if (args.has("save-chunk") && o.chunkOut.empty()) throw UsageError("--save-chunk needs a file name");
+    o.preset = args.value("preset");
+    if (args.has("preset") && o.preset.empty())
+        throw UsageError("--preset needs a preset name or a .fxp file");
+    o.presetOut = args.value("save-preset");
+    if (args.has("save-preset") && o.presetOut.empty()) throw UsageError("--save-preset needs a file name");
     return showEditor(o);
 }
 

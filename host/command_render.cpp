@@ -26,6 +26,7 @@
 #include "host/output_file.h"
 #include "host/parameter_settings.h"
 #include "host/plugin.h"
+#include "host/preset_option.h"
 #include "host/process_buffers.h"
 #include "host/render_stream.h"
 
@@ -44,6 +45,7 @@ struct RenderOptions {
     bool intoFolder = false;
     std::vector<std::string> settings;
     std::string chunkIn, chunkOut;
+    std::string preset, presetOut;  // --preset NAME|FILE.fxp, --save-preset FILE.fxp
     int block = 512;
     bool doublePrecision = false;
     double tailSeconds = 0.0;
@@ -67,7 +69,8 @@ bool isFolder(const std::string& path) {
 }
 
 RenderOptions parse(int argc, char** argv) {
-    Arguments args(argc, argv, {"set", "chunk", "save-chunk", "block", "tail", "rate"},
+    Arguments args(argc, argv,
+                   {"set", "chunk", "save-chunk", "preset", "save-preset", "block", "tail", "rate"},
                    {"double", "accept-truncated"});
     const std::vector<std::string>& positional = args.positional();
     if (positional.size() < 3) args.expectPositional(3, "PLUGIN IN OUT");
@@ -85,6 +88,12 @@ RenderOptions parse(int argc, char** argv) {
     if (args.has("chunk") && o.chunkIn.empty()) throw UsageError("--chunk needs a file name");
     if (args.has("save-chunk") && o.chunkOut.empty()) throw UsageError("--save-chunk needs a file name");
     if (!o.chunkOut.empty() && o.inputs.size() > 1) throw UsageError("--save-chunk takes a single input");
+    o.preset = args.value("preset");
+    o.presetOut = args.value("save-preset");
+    if (args.has("preset") && o.preset.empty())
+        throw UsageError("--preset needs a preset name or a .fxp file");
+    if (args.has("save-preset") && o.presetOut.empty()) throw UsageError("--save-preset needs a file name");
+    if (!o.presetOut.empty() && o.inputs.size() > 1) throw UsageError("--save-preset takes a single input");
     o.block = static_cast<int>(parseInteger(args.value("block", "512"), 1, 65536, "--block"));
     o.doublePrecision = args.has("double");
     o.tailSeconds = parseNumber(args.value("tail", "0"), 0.0, 3600.0, "--tail");
@@ -117,6 +126,8 @@ std::vector<Job> prepareJobs(const RenderOptions& o) {
     if (!o.chunkIn.empty()) files.reads(o.chunkIn, "the chunk file");
     for (const std::string& input : o.inputs) files.reads(input, "the input file");
     if (!o.chunkOut.empty()) files.writes(o.chunkOut, "the chunk file");
+    if (isPresetFile(o.preset)) files.reads(o.preset, "the preset file");
+    if (!o.presetOut.empty()) files.writes(o.presetOut, "the preset file");
 
     std::vector<Job> jobs;
     std::set<std::string> outputs;
@@ -180,7 +191,7 @@ void printSummary(const Job& job, const RenderOptions& o, const StreamResult& re
 }
 
 StreamResult render(Plugin& plugin, Job& job, const RenderOptions& o, const std::vector<unsigned char>& chunk,
-                    const std::vector<ParameterSetting>& settings) {
+                    const PresetChoice* preset, const std::vector<ParameterSetting>& settings) {
     AudioReader& reader = *job.reader;
     const int rate = o.rate != 0 ? o.rate : reader.sampleRate();
     // The order a host follows when it loads a project: rate and block size, the saved state, the
@@ -192,6 +203,7 @@ StreamResult render(Plugin& plugin, Job& job, const RenderOptions& o, const std:
     arrangement.numChannels = reader.channels();
     plugin.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&arrangement), &arrangement);
     restoreChunk(plugin, chunk);
+    if (preset != nullptr) applyPreset(plugin, *preset);
     applySettings(plugin, settings);
     plugin.dispatch(effMainsChanged, 0, 1);
 
@@ -220,22 +232,31 @@ int runRender(int argc, char** argv) {
     Plugin first(o.pluginPath);
     checkCanProcess(first, o.doublePrecision);
     const std::vector<ParameterSetting> settings = resolveSettings(first, o.settings);
-    if (!o.chunkIn.empty() || !o.chunkOut.empty()) checkKeepsChunks(first);
+    if (!o.chunkIn.empty() || !o.chunkOut.empty() || !o.presetOut.empty()) checkKeepsChunks(first);
     const std::vector<unsigned char> chunk =
         o.chunkIn.empty() ? std::vector<unsigned char>{} : readChunk(first, o.chunkIn);
+    std::unique_ptr<PresetChoice> preset;
+    if (!o.preset.empty()) preset = std::make_unique<PresetChoice>(resolvePreset(first, o.preset));
 
     std::vector<Job> jobs = prepareJobs(o);
     std::unique_ptr<OutputFile> chunkFile;
     if (!o.chunkOut.empty()) chunkFile = std::make_unique<OutputFile>(o.chunkOut);
+    std::unique_ptr<OutputFile> presetFile;
+    if (!o.presetOut.empty()) presetFile = std::make_unique<OutputFile>(o.presetOut);
 
     // Each file is rendered by an effect of its own, as if rendered alone.
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         std::unique_ptr<Plugin> fresh = i == 0 ? nullptr : std::make_unique<Plugin>(o.pluginPath);
         Plugin& plugin = fresh ? *fresh : first;
-        const StreamResult result = render(plugin, jobs[i], o, chunk, settings);
+        const StreamResult result = render(plugin, jobs[i], o, chunk, preset.get(), settings);
         if (chunkFile) writeChunk(plugin, *chunkFile);
+        if (presetFile) {
+            const std::vector<unsigned char> bytes = presetFileBytes(plugin, presetProgramName(o.presetOut));
+            presetFile->write(bytes.data(), bytes.size());
+        }
         jobs[i].output->commit();
         if (chunkFile) chunkFile->commit();
+        if (presetFile) presetFile->commit();
         if (i > 0) std::printf("\n");
         printSummary(jobs[i], o, result);
         jobs[i].reader.reset();

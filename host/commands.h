@@ -16,5 +16,6 @@ int runRender(int argc, char** argv);
 int runBench(int argc, char** argv);
 int runEditor(int argc, char** argv);
 int runPlay(int argc, char** argv);
+int runPresets(int argc, char** argv);
 
 }  // namespace ferrox

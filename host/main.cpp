@@ -19,13 +19,17 @@ const Command kCommands[] = {
      ferrox::runInfo},
 #if FERROX_HOST_HAS_RENDER
     {"render",
-     "PLUGIN IN... OUT [--set NAME=VALUE]... [--chunk FILE] [--save-chunk FILE] [--block N] [--double] "
+     "PLUGIN IN... OUT [--set NAME=VALUE]... [--chunk FILE] [--save-chunk FILE] [--preset NAME|FILE.fxp] "
+     "[--save-preset FILE.fxp] [--block N] [--double] "
      "[--tail SECONDS] [--rate HZ] [--accept-truncated]",
      "Processes audio files through the plug-in. With several inputs, or when OUT is a folder, each\n"
      "input is written into OUT under its own name. OUT's extension chooses its format.\n"
      "  --set NAME=VALUE    a parameter: 0..1, or in its own unit where the host knows it (Input=+6dB)\n"
      "  --chunk FILE        restore the plug-in's state from FILE first (before --set)\n"
      "  --save-chunk FILE   save the plug-in's state after the render (one input only)\n"
+     "  --preset NAME|FILE  a factory preset by name (ferrox-host presets PLUGIN), or a .fxp program\n"
+     "                      file; applied after --chunk and before --set\n"
+     "  --save-preset FILE  save the plug-in's state after the render as a .fxp program (one input only)\n"
      "  --block N           frames per process call, 1..65536 (default 512)\n"
      "  --double            process 64-bit samples\n"
      "  --tail SECONDS      render the ring-out: SECONDS of silence after the input\n"
@@ -33,20 +37,28 @@ const Command kCommands[] = {
      "  --accept-truncated  render a file that holds less than its header announces\n",
      ferrox::runRender},
 #endif
-    {"bench", "PLUGIN [--seconds S] [--rate R] [--block N] [--double] [--set NAME=VALUE]...",
+    {"bench",
+     "PLUGIN [--seconds S] [--rate R] [--block N] [--double] [--preset NAME|FILE.fxp] [--set NAME=VALUE]...",
      "Times the plug-in's processing of stereo noise: S seconds of audio (default 60) at R Hz\n"
-     "(default 48000); prints frames per second, ns per frame and the real-time factor.\n",
+     "(default 48000); prints frames per second, ns per frame and the real-time factor. --preset\n"
+     "applies a factory preset or a .fxp program before --set.\n",
      ferrox::runBench},
     {"editor",
      "PLUGIN [--screenshot FILE.png|FILE.jpg] [--seconds S] [--set NAME=VALUE]... [--chunk FILE] "
-     "[--save-chunk FILE]",
+     "[--save-chunk FILE] [--preset NAME|FILE.fxp] [--save-preset FILE.fxp]",
      "Opens the plug-in's editor in a window while a test tone plays through it. The window closes\n"
      "after S seconds, or when closed; --screenshot saves it at the end (PNG or JPEG, by extension).\n"
      "On the way out it prints the --set options that reproduce what was turned.\n"
      "  --set NAME=VALUE    a parameter: 0..1, or in its own unit where the host knows it (Input=+6dB)\n"
      "  --chunk FILE        restore the plug-in's state from FILE first (before --set)\n"
-     "  --save-chunk FILE   save the plug-in's state when the window closes\n",
+     "  --save-chunk FILE   save the plug-in's state when the window closes\n"
+     "  --preset NAME|FILE  a factory preset by name, or a .fxp program file (after --chunk, before --set)\n"
+     "  --save-preset FILE  save the plug-in's state when the window closes, as a .fxp program\n",
      ferrox::runEditor},
+    {"presets", "PLUGIN",
+     "Lists the factory presets of KT27-G or KT27: each one's name (for --preset), what it is for and\n"
+     "its values in the parameters' own terms (as --set takes them).\n",
+     ferrox::runPresets},
 #if FERROX_HOST_HAS_PLAY
     {"play",
      "PLUGIN FILE... [--set NAME=VALUE]... [--chunk FILE] [--save-chunk FILE] [--block N] [--audio API]",

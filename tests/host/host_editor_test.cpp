@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,26 @@ TEST(HostEditor, TakesAndSavesTheStateAndPrintsItsSettings) {
     EXPECT_EQ(readFile(fromEditor), readFile(fromRender));
     EXPECT_NE(r.out.find("settings  --set Input=+6dB --set 'EQ Curve=NAB'\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("saved     " + fromEditor + "\n"), std::string::npos) << r.out;
+}
+
+// The editor starts from the preset, then --set; --save-preset keeps the state it was left in.
+TEST(HostEditor, StartsFromAPresetAndSavesTheStateAsAProgram) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display for the editor window";
+    ScratchDir dir;
+    const std::string saved = dir.file("after.fxp");
+    const RunResult r = runHost({"editor", KT27G_PLUGIN, "--preset", "head bump 85 hz", "--set", "Input=+3dB",
+                                 "--seconds", "0.2", "--save-preset", saved});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string bytes = readFile(saved);
+    ASSERT_EQ(bytes.size(), 128u);
+    EXPECT_EQ(bytes.substr(0, 4), "CcnK");
+    EXPECT_EQ(bytes.substr(8, 4), "FPCh");
+    float values[17];
+    std::memcpy(values, bytes.data() + 60, sizeof values);
+    EXPECT_EQ(values[0], 0.5625f);  // +3 dB
+    EXPECT_EQ(values[7], 0.5f);     // 85 Hz
+    EXPECT_EQ(values[8], 1.0f);     // the strong bump
+    EXPECT_EQ(values[11], 0.0f);    // "VU Hold" as the preset has it: the editor's own default yields
 }
 
 }  // namespace
