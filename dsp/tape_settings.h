@@ -1,15 +1,16 @@
-// Normalised parameter values (0..1) that the processor and coefficient control read.
+// Normalised parameter values (0..1) that the processor and coefficient control read; what each means
+// in its unit is the parameter table's mapping.
 #pragma once
 
 namespace ferrox {
 
 // Read once per block by the processor.
 struct BlockSettings {
-    float input = 0.5f;   // gain dB = value * 48 - 24
-    float output = 0.5f;  // gain dB = value * 48 - 24
-    float hissDb = 0.5f;  // level dB = value * 60 - 96
-    float hissOn = 1.0f;  // hiss added above 0.5
-    float vuPath = 1.0f;  // metering only: above 0.5 the output taps are metered
+    float input = 0.5f;
+    float output = 0.5f;
+    float hissDb = 0.5f;
+    float hissOn = 1.0f;
+    float vuPath = 1.0f;  // metering only: input or output taps
 };
 
 // The equaliser group is designed from these.

@@ -47,7 +47,8 @@ class FerroxTapedeckGUI : public ToolkitEditor, public VSTGUI::CControlListener,
     // A stored parameter change: the index's controls show the stored value.
     void setParameter(long index, float value) override;
 
-    // A user's change of a control: parameters 0..16 become automated changes, typed gains plain ones.
+    // A user's change of a control: a parameter's control makes an automated change, a typed gain a
+    // plain one.
     void valueChanged(VSTGUI::CDrawContext* context, VSTGUI::CControl* control) override;
 
     // A meter setting: "VU Ref" sets the meter's reference level, "VU Hold" shows or hides the hold
@@ -66,13 +67,13 @@ class FerroxTapedeckGUI : public ToolkitEditor, public VSTGUI::CControlListener,
     void showMeterOutputs(double vu, double peak);
     bool controlsAreReady() const { return feed.controlsReady.load(std::memory_order_acquire) != 0; }
 
-    // "VU Ref" to the meter's reference level: below 0.25 -12 dB, below 0.5 -14, below 0.75 -18, else -20
-    // (a not-a-number too).
+    // "VU Ref" to the meter's reference level in dB: the step the table's boundaries select.
     static double vuReferenceDb(float vuRefValue);
     // A typed gain in dB (read like strtof in the C locale: leading blanks, the longest number, the rest
     // ignored; no number reads 0) to 0..1; a text that reads as not-a-number gives NaN.
     static float parseGainText(const char* text);
-    // value x 48 - 24 with two decimals ("%2.2f"), independent of the process's locale.
+    // The gain in dB as the table maps it, with the row's display decimals, independent of the
+    // process's locale.
     static void formatGainDb(float value, char* text);
     static VSTGUI::CTextEdit* makeGainTextEdit(VSTGUI::CCoord x, VSTGUI::CControlListener* listener,
                                                long tag);
@@ -98,7 +99,7 @@ class FerroxTapedeckGUI : public ToolkitEditor, public VSTGUI::CControlListener,
     void applySettings();
     void clearControlReferences();
 
-    // The controls of parameters 0..16, indexed by their tag (= the parameter index).
+    // The parameters' controls, indexed by their tag (= the parameter index).
     std::array<VSTGUI::CControl*, layout::kParameterControlCount> controls{};
     // The gain fields, indexed by the parameter they show (tags kInputGainTextTag, kOutputGainTextTag).
     std::array<VSTGUI::CTextEdit*, 2> gainTexts{};

@@ -78,8 +78,8 @@ float FerroxTapedeckGUI::parseGainText(const char* text) {
 void FerroxTapedeckGUI::formatGainDb(float value, char* text) {
     if (text == nullptr) return;
     const float db = static_cast<float>(toUnit(kGainRow, value));
-    const std::to_chars_result written =
-        std::to_chars(text, text + kTextEditMaxLength - 1, db, std::chars_format::fixed, 2);
+    const std::to_chars_result written = std::to_chars(text, text + kTextEditMaxLength - 1, db,
+                                                       std::chars_format::fixed, kGainRow.displayDecimals);
     *(written.ec == std::errc() ? written.ptr : text) = '\0';
 }
 

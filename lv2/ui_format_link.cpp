@@ -35,7 +35,7 @@ int UiFormatLink::indexOf(ParameterId id) { return parameterIndex(kEditorEdition
 
 void UiFormatLink::setValue(int index, float value) {
     if (!inRange(index) || std::isnan(value)) return;
-    const float limited = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    const float limited = clampUnit(value);
     store(index, limited);
     if (host.write != nullptr) {
         const float portValue = toPortValue(edition.controls[static_cast<std::size_t>(index)], limited);

@@ -50,7 +50,7 @@ void FerroxFX::storeParameter(VstInt32 index, float value) {
     if (std::isnan(value)) {
         return;
     }
-    const float stored = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+    const float stored = ferrox::clampUnit(value);
     params[index].value.store(stored, std::memory_order_relaxed);
     parameterChanged(index, stored);
     if (AEffEditor* ownEditor = getEditor()) {
