@@ -2,7 +2,8 @@
 # Both Linux builds in an independent host, Debian's Ardour 7, without a display: its VST scanner must
 # accept each library, and a headless ardour7-lua session (dummy audio back-end) must show each
 # edition's parameter table, export audio whose level follows "Hiss dB", and restore the plug-in's
-# state from the saved session. Everything runs in a temporary HOME, each Ardour call under a timeout.
+# state from the saved session, one step per process (session_steps.sh tells a crash of Ardour's own
+# from one of ours). Everything runs in a temporary HOME, each Ardour call under a timeout.
 # Prints "PASS ..." / "FAIL ..." lines and ends with "N passed, N failed".
 #   tests/ardour/run.sh [PLUGIN_DIR]    PLUGIN_DIR defaults to the linux preset's shell/ folder
 set -uo pipefail
@@ -24,6 +25,9 @@ fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/ferrox-ardour.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 source tests/ardour/ardour_home.sh
+source tests/ardour/session_steps.sh
+log_dir=$(absolute "$plugins")/../test-logs
+mkdir -p "$log_dir"
 
 names_with_editor="Input|Output|EQ Curve|EQ RecLo|EQ RecHi|EQ RepLo|EQ RepHi|HB Freq|HB Strn|Hiss dB|VU Ref|VU Hold|VU Path|HB Attn|Hiss On|HB On|Anarchy"
 defaults_with_editor="0.5|0.5|0.5|0.5|0.5|0.5|0.5|0|0|0.5|0.625|0|1|1|1|1|0"
@@ -51,22 +55,10 @@ check_edition() {  # check_edition ID LIBRARY NAME NAMES DEFAULTS HISS_ON_INDEX
     fail "$id: scan" "Ardour's VST scanner refused $library (see below)"; tail -n 10 "$scan_log"; return
   fi
 
-  local session=$work/session-$id
-  local lua_log=$work/lua-$id.log
-  timeout 300 env LXVST_PATH="$dir" "$lua" tests/ardour/session.lua "$session" "$name" "$id" "$names" "$defaults" \
-    9 "$hiss_on" "$preset_id" >"$lua_log" 2>&1
-  local status=$?
-  while read -r line; do
-    case $line in
-      PASS*) pass "${line#PASS }" ;;
-      FAIL*) fail "${line#FAIL }" "reported by the session" ;;
-    esac
-  done < <(grep -E '^(PASS|FAIL) ' "$lua_log")
-  if [ "$status" -ne 0 ]; then
-    fail "$id: ardour7-lua" "ended with status $status"; tail -n 15 "$lua_log"
-  fi
-
-  check_levels "$id" "$session" hiss-0.5 0.5 hiss-1.0 1
+  step_cmd=(env LXVST_PATH="$dir" "$lua" tests/ardour/session.lua)
+  step_args=("$name" "$id" "$names" "$defaults" 9 "$hiss_on")
+  run_session "$id" "$work/session-$id" || return
+  check_levels "$id" "$work/session-$id" hiss-0.5 0.5 hiss-1.0 1
 }
 
 check_edition KT27G KT27G.so "KT27-G Tape Recorder" "$names_with_editor" "$defaults_with_editor" 14

@@ -4,10 +4,14 @@
 
 passed=0
 failed=0
+skipped=0
 pass() { echo "PASS $1"; passed=$((passed + 1)); }
 fail() { echo "FAIL $1: $2"; failed=$((failed + 1)); }
+# A check that could not be made for a reason outside the project (a peer host's own crash): neither
+# passed nor failed, and said so in the summary.
+skip() { echo "SKIP $1: $2"; skipped=$((skipped + 1)); }
 finish() {
-  echo "$passed passed, $failed failed"
+  echo "$passed passed, $failed failed$([ "$skipped" -gt 0 ] && echo ", $skipped skipped")"
   [ "$failed" -eq 0 ]
   exit
 }

@@ -2,16 +2,18 @@
 # Both LV2 plug-ins of the built bundle in an independent host, Debian's Ardour 7, without a display: a
 # headless ardour7-lua session (dummy audio back-end) must show each plug-in's control ports as lilv
 # reads them from the bundle (lv2info), export audio whose level follows the "Hiss dB" port, and
-# restore every port from the saved session. Everything runs in a temporary HOME, each Ardour call
-# under a timeout. Prints "PASS ..." / "FAIL ...: why" lines and ends with "N passed, N failed".
+# restore every port from the saved session, one step per process (../ardour/session_steps.sh tells a
+# crash of Ardour's own from one of ours). Everything runs in a temporary HOME, each Ardour call under
+# a timeout. Prints "PASS ..." / "FAIL ...: why" lines and ends with "N passed, N failed".
 #   tests/lv2/ardour.sh [BUILD_DIR]    BUILD_DIR defaults to the linux preset's build folder
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 root=$(pwd)
-build=${1:-${FERROX_BUILD_ROOT:-$root/build}/linux}
+source tests/lib/check_runner.sh
+# Absolute: lilv does not search a relative LV2_PATH.
+build=$(absolute "${1:-${FERROX_BUILD_ROOT:-$root/build}/linux}")
 log_dir=$build/test-logs
 mkdir -p "$log_dir"
-source tests/lib/check_runner.sh
 
 bundles=$build/lv2-bundles
 lua=$(command -v ardour7-lua || true)
@@ -24,6 +26,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/ferrox-ardour-lv2.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 source tests/ardour/ardour_home.sh
+source tests/ardour/session_steps.sh
 # Only our bundle: Ardour scans LV2_PATH.
 export LV2_PATH=$bundles
 
@@ -60,20 +63,11 @@ check_plugin() {  # check_plugin ID URI
   local hiss_level hiss_on
   hiss_level=$(tr '|' '\n' <<<"${names#|}" | grep -nx 'Hiss dB' | cut -d: -f1)
   hiss_on=$(tr '|' '\n' <<<"${names#|}" | grep -nx 'Hiss On' | cut -d: -f1)
-  local session=$work/session-$id lua_log=$work/lua-$id.log
-  timeout 300 "$lua" tests/lv2/ardour_session.lua "$session" "$uri" "$id" "$names" "$lowers" "$uppers" \
-    "$defaults" "$stepped" $((hiss_level - 1)) $((hiss_on - 1)) "$preset_id" >"$lua_log" 2>&1
-  local status=$? line
-  while read -r line; do
-    case $line in
-      PASS*) pass "${line#PASS }" ;;
-      FAIL*) fail "${line#FAIL }" "see $log_dir/ardour-lv2-$id.log" ;;
-    esac
-  done < <(grep -E '^(PASS|FAIL) ' "$lua_log")
-  cp "$lua_log" "$log_dir/ardour-lv2-$id.log"
-  [ "$status" -eq 0 ] || fail "$id: ardour7-lua" "ended with status $status: $(tail -n 3 "$lua_log" | tr '\n' ' ')"
-
-  check_levels "$id" "$session" hiss-66 -66 hiss-36 -36
+  step_cmd=("$lua" tests/lv2/ardour_session.lua)
+  step_args=("$uri" "$id" "$names" "$lowers" "$uppers" "$defaults" "$stepped" $((hiss_level - 1))
+    $((hiss_on - 1)))
+  run_session "$id" "$work/session-$id" || return
+  check_levels "$id" "$work/session-$id" hiss-66 -66 hiss-36 -36
 }
 
 check_plugin KT27G-LV2 urn:mossgate-lab:kt27-g

@@ -1,20 +1,33 @@
--- One LV2 plug-in of the bundle in a headless Ardour session (run by tests/lv2/ardour.sh through
--- ardour7-lua): the plug-in on a stereo track, its control ports as Ardour reads them against what
--- lilv reads from the bundle, exports of its hiss at two "Hiss dB" port values, a distinctive state
--- saved with the session, the session loaded again and the state read back, one more export.
--- Arguments: SESSION_DIR URI EDITION NAMES LOWERS UPPERS DEFAULTS STEPPED HISS_LEVEL HISS_ON PRESET_ID
--- (lists separated by "|"; STEPPED is 1 for integer and toggled ports). Prints "PASS ..." / "FAIL ...".
+-- One step of an LV2 plug-in's check in a headless Ardour session (run by tests/lv2/ardour.sh through
+-- ardour7-lua, one process per step: ../ardour/session_lib.lua): the plug-in on a stereo track, its
+-- control ports as Ardour reads them against what lilv reads from the bundle, renders of its hiss at
+-- two "Hiss dB" port values, a distinctive state saved with the session, the session loaded again and
+-- the state read back, one more render.
+-- Arguments: STEP MODE SESSION_DIR URI EDITION NAMES LOWERS UPPERS DEFAULTS STEPPED HISS_LEVEL HISS_ON
+-- (lists separated by "|"; STEPPED is 1 for integer and toggled ports). Prints "PASS ..." / "FAIL ...",
+-- "RENDER ..." and "DONE STEP".
 
-local dir, uri, edition = arg[1], arg[2], arg[3]
-local hiss_level, hiss_on = tonumber(arg[9]), tonumber(arg[10])
-local preset = arg[11]
-local lib = dofile(debug.getinfo(1, "S").source:match("^@(.-)[^/]*$") .. "../ardour/session_lib.lua")(edition, dir, preset)
-local split, result, param, export = lib.split, lib.result, lib.param, lib.export
-local names, lowers, uppers, defaults, stepped = split(arg[4]), split(arg[5]), split(arg[6]), split(arg[7]), split(arg[8])
+local step, mode, dir, uri, edition = arg[1], arg[2], arg[3], arg[4], arg[5]
+local hiss_level, hiss_on = tonumber(arg[11]), tonumber(arg[12])
+local lib = dofile(debug.getinfo(1, "S").source:match("^@(.-)[^/]*$") .. "../ardour/session_lib.lua")(edition, dir)
+local result, param = lib.result, lib.param
+local names, lowers, uppers, defaults, stepped =
+	lib.split(arg[6]), lib.split(arg[7]), lib.split(arg[8]), lib.split(arg[9]), lib.split(arg[10])
 local count = #names
 
+local function close(a, b) return math.abs(a - b) <= 1e-4 * math.max(1, math.abs(b)) end
+
+local check = {
+	snapshot = "lv2-check",
+	count = count,
+	quiet_tag = "hiss-66",
+	loud_tag = "hiss-36",
+	restored = "control ports restored from the saved session",
+	close = close,
+}
+
 -- A state no default shares, in each port's unit: integer and toggled ports at an end of their range.
-local function state_value(i)
+function check.state_value(i)
 	local lo, hi = tonumber(lowers[i + 1]), tonumber(uppers[i + 1])
 	if i == hiss_on then return 1.0 end
 	if i == hiss_level then return lo + 0.9 * (hi - lo) end
@@ -25,17 +38,13 @@ local function state_value(i)
 	return lo + (0.05 + 0.9 * ((i * 0.618034) % 1.0)) * (hi - lo)
 end
 
-local function close(a, b) return math.abs(a - b) <= 1e-4 * math.max(1, math.abs(b)) end
-
-local function first_session()
-	local session = create_session(dir, "lv2-check", 48000)
-	if not result(session ~= nil, "headless session created on the dummy back-end") then return false end
-	local track = session:new_audio_track(2, 2, nil, 1, "Tape", ARDOUR.PresentationInfo.max_order,
-		ARDOUR.TrackMode.Normal, true):front()
+function check.make(session)
 	local proc = ARDOUR.LuaAPI.new_plugin(session, uri, ARDOUR.PluginType.LV2, "")
-	if not result(not proc:isnil(), "Ardour made " .. uri) then return true end
-	result(track:add_processor_by_index(proc, 0, nil, true) == 0, "plug-in inserted on a stereo track")
+	if not result(not proc:isnil(), "Ardour made " .. uri) then return nil end
+	return proc
+end
 
+function check.inspect(proc)
 	local plug = proc:to_insert():plugin(0)
 	local info = plug:get_info()
 	result(info.n_inputs:n_audio() == 2 and info.n_outputs:n_audio() == 2,
@@ -56,21 +65,10 @@ local function first_session()
 		end
 	end
 	result(table_ok, "control ports: " .. count .. " with names, defaults and ranges as lilv reads them" .. mismatch)
-
-	-- The hiss alone (no region on the track): its level follows the "Hiss dB" port.
-	ARDOUR.LuaAPI.set_processor_param(proc, hiss_level, -66)
-	export(session, "hiss-66")
-	ARDOUR.LuaAPI.set_processor_param(proc, hiss_level, -36)
-	export(session, "hiss-36")
-
-	lib.save_state(session, proc, count, state_value)
-	return true
 end
 
-local function second_session()
-	return lib.check_reload("lv2-check", count, state_value, close, "control ports restored from the saved session")
-end
+-- The hiss alone (no region on the track): its level follows the "Hiss dB" port.
+function check.quiet(proc) ARDOUR.LuaAPI.set_processor_param(proc, hiss_level, -66) end
+function check.loud(proc) ARDOUR.LuaAPI.set_processor_param(proc, hiss_level, -36) end
 
-local run = lib.run
-
-if run(first_session) then run(second_session) end
+lib.step(step, mode, check)
