@@ -1,6 +1,6 @@
 // Writes the bundle's Turtle from the control-port descriptions: manifest.ttl, one description per
 // edition and the UI's description. Run by the build; nothing of it is written by hand.
-//   ferrox-lv2-ttl OUTPUT_DIR BINARY_FILE_NAME
+//   ferrox-lv2-ttl OUTPUT_DIR PLUGIN_BINARY UI_BINARY
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -131,14 +131,14 @@ std::string uiDescription() {
     return out.str();
 }
 
-std::string manifest(const std::string& binary) {
+std::string manifest(const std::string& binary, const std::string& uiBinary) {
     std::ostringstream out;
     out << kPrefixes;
     for (const EditionPorts& edition : editionPorts()) {
         out << "<" << edition.uri << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary << "> ;\n"
             << "    rdfs:seeAlso <" << descriptionFile(edition.uri) << "> .\n\n";
     }
-    out << "<" << kUiUri << ">\n    a ui:X11UI ;\n    ui:binary <" << binary << "> ;\n"
+    out << "<" << kUiUri << ">\n    a ui:X11UI ;\n    ui:binary <" << uiBinary << "> ;\n"
         << "    rdfs:seeAlso <" << kUiDescriptionFile << "> .\n";
     return out.str();
 }
@@ -157,13 +157,12 @@ bool write(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: ferrox-lv2-ttl OUTPUT_DIR BINARY_FILE_NAME\n");
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: ferrox-lv2-ttl OUTPUT_DIR PLUGIN_BINARY UI_BINARY\n");
         return 2;
     }
     const std::string dir = argv[1];
-    const std::string binary = argv[2];
-    bool ok = write(dir + "/manifest.ttl", manifest(binary));
+    bool ok = write(dir + "/manifest.ttl", manifest(argv[2], argv[3]));
     for (const EditionPorts& edition : editionPorts())
         ok = ok && write(dir + "/" + descriptionFile(edition.uri), pluginDescription(edition));
     ok = ok && write(dir + "/" + kUiDescriptionFile, uiDescription());

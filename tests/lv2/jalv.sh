@@ -33,11 +33,12 @@ cleanup() {
 trap cleanup EXIT
 
 # An X server and a JACK server of our own: nothing else's windows, nothing else's clients.
-display=:$((200 + RANDOM % 300))
+# FERROX_JALV_DISPLAY and FERROX_JACK_SERVER pick them where several runs share a machine.
+display=${FERROX_JALV_DISPLAY:-:$((200 + RANDOM % 300))}
 Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 export DISPLAY=$display
-export JACK_DEFAULT_SERVER=ferrox-lv2-$$
+export JACK_DEFAULT_SERVER=${FERROX_JACK_SERVER:-ferrox-lv2-$$}
 export JACK_NO_AUDIO_RESERVATION=1
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
 pids+=($!)

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Editions, Bundle, ::testing::ValuesIn(kEditions),
                              return param.index == 0 ? std::string("KT27G") : std::string("KT27");
                          });
 
-TEST(BundleUi, TheEditionWithEditorHasTheX11UiInTheSameBinary) {
+TEST(BundleUi, TheEditionWithEditorHasTheX11UiInABinaryOfItsOwn) {
     const LilvPlugin* plugin = World::instance().plugin(portsOf(ferrox::kEditionWithEditor).uri);
     ASSERT_NE(plugin, nullptr);
     LilvUIs* uis = lilv_plugin_get_uis(plugin);
@@ -161,7 +161,8 @@ TEST(BundleUi, TheEditionWithEditorHasTheX11UiInTheSameBinary) {
     const LilvUI* ui = lilv_uis_get(uis, lilv_uis_begin(uis));
     EXPECT_EQ(text(lilv_ui_get_uri(ui)), kUiUri);
     EXPECT_TRUE(lilv_ui_is_a(ui, World::instance().uri(LV2_UI__X11UI)));
-    EXPECT_EQ(text(lilv_ui_get_binary_uri(ui)), text(lilv_plugin_get_library_uri(plugin)));
+    const std::string binary = text(lilv_ui_get_binary_uri(ui));
+    EXPECT_NE(binary.find("/ferrox-kt27.lv2/ferrox-kt27-ui.so"), std::string::npos) << binary;
     lilv_uis_free(uis);
 
     const LilvPlugin* plain = World::instance().plugin(portsOf(ferrox::kPlainEdition).uri);
