@@ -39,7 +39,8 @@ std::vector<std::string> needed(const std::string& binary) {
         const auto open = text.find("(NEEDED)");
         if (open == std::string::npos) continue;
         const auto from = text.find('[', open), to = text.find(']', open);
-        if (from != std::string::npos && to != std::string::npos) libraries.push_back(text.substr(from + 1, to - from - 1));
+        if (from != std::string::npos && to != std::string::npos)
+            libraries.push_back(text.substr(from + 1, to - from - 1));
     }
     pclose(pipe);
     return libraries;
@@ -58,7 +59,8 @@ std::string mappedX() {
 TEST(Headless, OnlyTheUiBinaryNeedsX11) {
     const std::vector<std::string> dsp = needed(pluginBinary), ui = needed(uiBinary);
     ASSERT_FALSE(dsp.empty()) << "readelf -d read nothing from " << pluginBinary;
-    for (const std::string& library : dsp) EXPECT_FALSE(namesX(library)) << pluginBinary << " needs " << library;
+    for (const std::string& library : dsp)
+        EXPECT_FALSE(namesX(library)) << pluginBinary << " needs " << library;
     bool uiNeedsX11 = false;
     for (const std::string& library : ui) uiNeedsX11 = uiNeedsX11 || library == "libX11.so.6";
     EXPECT_TRUE(uiNeedsX11) << uiBinary << " should need libX11.so.6";
