@@ -20,7 +20,9 @@
 #include "host/commands.h"
 #include "host/console.h"
 #include "host/container_check.h"
+#include "host/float_wav_header.h"
 #include "host/host_error.h"
+#include "host/levels.h"
 #include "host/named_files.h"
 #include "host/numbers.h"
 #include "host/output_file.h"
@@ -187,6 +189,12 @@ void printSummary(const Job& job, const RenderOptions& o, const StreamResult& re
     if (result.beyondFullScale > 0 && encodingClips(job.format)) {
         std::printf("clipped   %llu samples beyond full scale (the output encoding is integer)\n",
                     static_cast<unsigned long long>(result.beyondFullScale));
+    } else if (result.beyondFullScale > 0) {
+        std::printf(
+            "over      the output peaks %s dB over full scale in %llu samples: kept in the file, but most "
+            "players will clip it (turn the output down by that much)\n",
+            formatDbfs(result.output.peak()).c_str(),
+            static_cast<unsigned long long>(result.beyondFullScale));
     }
 }
 
@@ -221,6 +229,7 @@ StreamResult render(Plugin& plugin, Job& job, const RenderOptions& o, const std:
                         " frames its header announces (--accept-truncated renders what it holds)");
     }
     job.writer->close();
+    completeFloatWavHeader(*job.output);
     return result;
 }
 

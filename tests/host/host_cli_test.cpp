@@ -3,8 +3,10 @@
 #include <sndfile.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -201,6 +203,63 @@ TEST_F(HostCli, RenderClipsIntegerOutputInsteadOfWrapping) {
     EXPECT_EQ(linesStartingWith(r.out, "clipped   ").at(0),
               "clipped   " + std::to_string(beyond) +
                   " samples beyond full scale (the output encoding is integer)");
+}
+
+// A float output keeps what goes beyond full scale, and says so: most players would clip it.
+TEST_F(HostCli, FloatOutputOverFullScaleIsReported) {
+    const std::string in = input(2, kFloatWav);
+    const Audio source = readAudio(in);
+    double peak = 0.0;
+    std::size_t beyond = 0;
+    for (double x : source.samples) {
+        peak = std::max(peak, std::fabs(2.0 * x));
+        beyond += std::fabs(2.0 * x) > 1.0 ? 1 : 0;
+    }
+    ASSERT_GT(beyond, 0u);
+    char db[32];
+    std::snprintf(db, sizeof db, "%.2f", 20.0 * std::log10(peak));
+    const RunResult loud = runHost({"render", kGain, in, dir.file("loud.wav"), "--set", "Gain=1"});
+    ASSERT_EQ(loud.exitCode, 0) << loud.err;
+    EXPECT_EQ(
+        linesStartingWith(loud.out, "over      ").at(0),
+        "over      the output peaks " + std::string(db) + " dB over full scale in " + std::to_string(beyond) +
+            " samples: kept in the file, but most players will clip it (turn the output down by that much)");
+    EXPECT_TRUE(linesStartingWith(loud.out, "clipped   ").empty());
+    const RunResult quiet = runHost({"render", kGain, in, dir.file("quiet.wav"), "--set", "Gain=0.5"});
+    ASSERT_EQ(quiet.exitCode, 0) << quiet.err;
+    EXPECT_TRUE(linesStartingWith(quiet.out, "over      ").empty()) << quiet.out;
+}
+
+// A float WAV has the 18-byte fmt chunk of a non-PCM encoding: sox reads it without a warning, and
+// sox and libsndfile read the very samples written.
+TEST_F(HostCli, FloatWavIsReadBackWithoutWarningAndBitEqual) {
+    if (std::system("command -v sox >/dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
+    for (int format : {SF_FORMAT_WAV | SF_FORMAT_FLOAT, SF_FORMAT_WAV | SF_FORMAT_DOUBLE}) {
+        SCOPED_TRACE(format);
+        const std::string in = input(2, format);
+        const std::string out = dir.file("out.wav");
+        const RunResult r = runHost({"render", kGain, in, out, "--set", "Gain=0.25", "--double"});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::string bytes = readFile(out);
+        ASSERT_GT(bytes.size(), 44u);
+        EXPECT_EQ(bytes.substr(12, 8), std::string("fmt \x12\0\0\0", 8));
+        const Audio rendered = readAudio(out);
+        EXPECT_EQ(rendered.format, format);
+        const Audio source = readAudio(in);
+        ASSERT_EQ(rendered.samples.size(), source.samples.size());
+        for (std::size_t i = 0; i < source.samples.size(); ++i) {
+            const double expected = 0.5 * source.samples[i];
+            ASSERT_EQ(rendered.samples[i], expected) << i;
+        }
+        // sox's own reading, as 64-bit floats, next to libsndfile's.
+        const std::string raw = dir.file("out.f64"), warnings = dir.file("sox.txt");
+        const std::string command = "sox '" + out + "' -t f64 '" + raw + "' 2>'" + warnings + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        EXPECT_EQ(readFile(warnings), "");
+        const std::string f64 = readFile(raw);
+        ASSERT_EQ(f64.size(), rendered.samples.size() * sizeof(double));
+        EXPECT_EQ(std::memcmp(f64.data(), rendered.samples.data(), f64.size()), 0);
+    }
 }
 
 TEST_F(HostCli, ChunkSavedAfterRenderRecordsTheSetupAndRestoresTheState) {
