@@ -1,9 +1,12 @@
-// ferrox-host editor on the X display: the screenshot in the format its extension names.
+// ferrox-host editor on the X display: the screenshot in the format its extension names, and written
+// whole or not at all.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -80,6 +83,51 @@ TEST(HostEditor, StartsFromAPresetAndSavesTheStateAsAProgram) {
     EXPECT_EQ(values[7], 0.5f);     // 85 Hz
     EXPECT_EQ(values[8], 1.0f);     // the strong bump
     EXPECT_EQ(values[11], 0.0f);    // "VU Hold" as the preset has it: the editor's own default yields
+}
+
+// On a full disk the screenshot fails, saying why, and an old file of its name is kept as it was.
+TEST(HostEditor, ScreenshotOnAFullDiskFailsAndKeepsTheOldFile) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display for the editor window";
+    {
+        SmallDisk probe(4096);
+        if (!probe.mounted()) GTEST_SKIP() << probe.why();
+    }
+    const std::string old(3000, 'o');
+    const struct {
+        const char* name;
+        bool existing, hardLinked;
+    } cases[] = {
+        {"new file", false, false}, {"existing file", true, false}, {"hard-linked file", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SmallDisk disk(256 * 1024);
+        ASSERT_TRUE(disk.mounted()) << disk.why();
+        const std::string shot = disk.file("s.png");
+        if (c.existing) writeFile(shot, old);
+        if (c.hardLinked) {
+            ASSERT_EQ(link(shot.c_str(), disk.file("other.png").c_str()), 0);
+        }
+        disk.fill(0);
+        const RunResult r = runHost({"editor", KT27G_PLUGIN, "--screenshot", shot, "--seconds", "0.2"});
+        EXPECT_EQ(r.exitCode, 1) << r.out;
+        EXPECT_EQ(r.errLines(), 1) << r.err;
+        EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("screenshot"), std::string::npos) << r.out;
+        if (c.existing) {
+            EXPECT_TRUE(readFile(shot) == old);
+        } else {
+            EXPECT_FALSE(fileExists(shot));
+        }
+        if (c.hardLinked) {
+            EXPECT_TRUE(readFile(disk.file("other.png")) == old);
+        }
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(disk.file(""))) {
+            const std::string name = entry.path().filename().string();
+            if (name != "s.png" && name != "other.png" && name != "filler") left.push_back(name);
+        }
+        EXPECT_EQ(left, std::vector<std::string>{});
+    }
 }
 
 }  // namespace

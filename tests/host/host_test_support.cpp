@@ -4,16 +4,21 @@
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -68,14 +73,30 @@ pid_t startHost(const std::vector<std::string>& args, const std::string& capture
     _exit(127);
 }
 
-RunResult waitForHost(pid_t pid, const std::string& captureDir) {
+// Waits for the host; after `seconds` (if positive) kills it and says so.
+RunResult waitForHost(pid_t pid, const std::string& captureDir, double seconds = 0.0) {
     RunResult result;
     if (pid < 0) {
         ADD_FAILURE() << "cannot start " << FERROX_HOST_EXE;
         return result;
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    if (seconds > 0.0) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                result.timedOut = true;
+                wait4(pid, &status, 0, &usage);
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    } else {
+        wait4(pid, &status, 0, &usage);
+    }
+    result.peakKilobytes = usage.ru_maxrss;
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
     result.out = readFile(captureDir + "/stdout");
@@ -88,6 +109,11 @@ RunResult waitForHost(pid_t pid, const std::string& captureDir) {
 RunResult runHost(const std::vector<std::string>& args) {
     ScratchDir capture;
     return waitForHost(startHost(args, capture.path(), nullptr), capture.path());
+}
+
+RunResult runHostWithin(const std::vector<std::string>& args, double seconds) {
+    ScratchDir capture;
+    return waitForHost(startHost(args, capture.path(), nullptr), capture.path(), seconds);
 }
 
 bool unprivilegedUser(User& user, std::string& why) {
@@ -140,6 +166,34 @@ RunResult HostProcess::wait() {
     RunResult result = waitForHost(pid_, capture_);
     pid_ = -1;
     return result;
+}
+
+SmallDisk::SmallDisk(std::size_t bytes) {
+    if (getuid() != 0) {
+        why_ = "mounting a small file system needs root";
+        return;
+    }
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
+    if (mount("tmpfs", mountPoint_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
+        why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+        return;
+    }
+    mounted_ = true;
+}
+
+SmallDisk::~SmallDisk() {
+    if (mounted_) umount2(mountPoint_.path().c_str(), MNT_DETACH);
+}
+
+void SmallDisk::fill(std::size_t room) {
+    const std::string filler = file("filler");
+    const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::vector<char> block(65536, 'f');
+    std::size_t size = 0;
+    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) size += static_cast<std::size_t>(n);
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(size > room ? size - room : 0)), 0);
+    close(fd);
 }
 
 void writeAudio(const std::string& path, const Audio& audio) {

@@ -4,6 +4,7 @@
 
 #include <sndfile.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@ namespace ferrox::test {
 struct RunResult {
     int exitCode = -1;  // the process's exit status; -1 if it was killed by a signal
     int signal = 0;
+    bool timedOut = false;   // killed by runHostWithin
+    long peakKilobytes = 0;  // the process's peak resident memory
     std::string out;
     std::string err;
     int errLines() const;
@@ -19,6 +22,8 @@ struct RunResult {
 
 // Runs the host binary with these arguments (no shell involved).
 RunResult runHost(const std::vector<std::string>& args);
+// runHost, killed if it has not ended after `seconds`.
+RunResult runHostWithin(const std::vector<std::string>& args, double seconds);
 
 // A user without privileges to run the host as: ourselves when we are not root, else "nobody".
 struct User {
@@ -54,6 +59,25 @@ class ScratchDir {
 
   private:
     std::string path_;
+};
+
+// A tmpfs of `bytes`, mounted while the object lives (when we run as root); `why` says why it is not.
+class SmallDisk {
+  public:
+    explicit SmallDisk(std::size_t bytes);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    const std::string& why() const { return why_; }
+    std::string file(const std::string& name) const { return mountPoint_.file(name); }
+    // Fills the disk but for `room` bytes.
+    void fill(std::size_t room);
+
+  private:
+    ScratchDir mountPoint_;
+    bool mounted_ = false;
+    std::string why_;
 };
 
 struct Audio {
