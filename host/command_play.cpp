@@ -2,7 +2,7 @@
 // time, so the knobs can be heard as they turn. The editor is open when the plug-in has one and a
 // display is there; a terminal shows a status line. Keys (in the terminal and in the editor's window):
 // space pauses, b toggles the bypass (the dry signal), q ends; closing the window ends too. On the way
-// out it prints the --set options that reproduce the state, and --save-chunk keeps it.
+// out it prints the --set options that reproduce the state; --save-chunk and --save-preset keep it.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +26,7 @@
 #include "host/parameter_settings.h"
 #include "host/play_engine.h"
 #include "host/play_input.h"
+#include "host/preset_option.h"
 #include "host/read_ahead.h"
 #include "host/settings_line.h"
 
@@ -41,12 +42,13 @@ struct PlayOptions {
     std::vector<std::string> files;
     std::vector<std::string> settings;
     std::string chunkIn, chunkOut;
+    std::string preset, presetOut;  // --preset NAME|FILE.fxp, --save-preset FILE.fxp
     int block = 512;
     std::string audio;
 };
 
 PlayOptions parse(int argc, char** argv) {
-    Arguments args(argc, argv, {"set", "chunk", "save-chunk", "block", "audio"}, {});
+    Arguments args(argc, argv, {"set", "chunk", "save-chunk", "preset", "save-preset", "block", "audio"}, {});
     const std::vector<std::string>& positional = args.positional();
     if (positional.size() < 2) args.expectPositional(2, "PLUGIN FILE");
     PlayOptions o;
@@ -57,6 +59,11 @@ PlayOptions parse(int argc, char** argv) {
     o.chunkOut = args.value("save-chunk");
     if (args.has("chunk") && o.chunkIn.empty()) throw UsageError("--chunk needs a file name");
     if (args.has("save-chunk") && o.chunkOut.empty()) throw UsageError("--save-chunk needs a file name");
+    o.preset = args.value("preset");
+    if (args.has("preset") && o.preset.empty())
+        throw UsageError("--preset needs a preset name or a .fxp file");
+    o.presetOut = args.value("save-preset");
+    if (args.has("save-preset") && o.presetOut.empty()) throw UsageError("--save-preset needs a file name");
     o.block = static_cast<int>(parseInteger(args.value("block", "512"), 1, 65536, "--block"));
     o.audio = args.value("audio");
     if (args.has("audio") && o.audio.empty()) throw UsageError("--audio needs a sound system");
@@ -129,17 +136,22 @@ int play(const PlayOptions& o) {
     named.reads(o.plugin, "the plug-in");
     if (!o.chunkIn.empty()) named.reads(o.chunkIn, "the chunk file");
     for (const std::string& file : o.files) named.reads(file, "the input file");
+    if (isPresetFile(o.preset)) named.reads(o.preset, "the preset file");
     if (!o.chunkOut.empty()) named.writes(o.chunkOut, "the chunk file");
+    if (!o.presetOut.empty()) named.writes(o.presetOut, "the preset file");
     named.check();
     Plugin plugin(o.plugin);
     checkCanProcess(plugin, false);
     const std::vector<float> fresh = parameterValues(plugin);
     const std::vector<ParameterSetting> settings = resolveSettings(plugin, o.settings);
-    if (!o.chunkIn.empty() || !o.chunkOut.empty()) checkKeepsChunks(plugin);
+    if (!o.chunkIn.empty() || !o.chunkOut.empty() || !o.presetOut.empty()) checkKeepsChunks(plugin);
     const std::vector<unsigned char> chunk =
         o.chunkIn.empty() ? std::vector<unsigned char>{} : readChunk(plugin, o.chunkIn);
-    std::unique_ptr<OutputFile> chunkFile;
+    std::unique_ptr<PresetChoice> preset;
+    if (!o.preset.empty()) preset = std::make_unique<PresetChoice>(resolvePreset(plugin, o.preset));
+    std::unique_ptr<OutputFile> chunkFile, presetFile;
     if (!o.chunkOut.empty()) chunkFile = std::make_unique<OutputFile>(o.chunkOut);
+    if (!o.presetOut.empty()) presetFile = std::make_unique<OutputFile>(o.presetOut);
 
     ReadAhead files(o.files);
     plugin.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(files.sampleRate()));
@@ -149,6 +161,7 @@ int play(const PlayOptions& o) {
     arrangement.numChannels = files.channels();
     plugin.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&arrangement), &arrangement);
     restoreChunk(plugin, chunk);
+    if (preset) applyPreset(plugin, *preset);
     applySettings(plugin, settings);
     plugin.dispatch(effMainsChanged, 0, 1);
 
@@ -210,6 +223,12 @@ int play(const PlayOptions& o) {
         writeChunk(plugin, *chunkFile);
         chunkFile->commit();
         std::printf("saved     %s\n", o.chunkOut.c_str());
+    }
+    if (presetFile) {
+        const std::vector<unsigned char> bytes = presetFileBytes(plugin, presetProgramName(o.presetOut));
+        presetFile->write(bytes.data(), bytes.size());
+        presetFile->commit();
+        std::printf("saved     %s\n", o.presetOut.c_str());
     }
     return 0;
 }

@@ -61,7 +61,8 @@ const Command kCommands[] = {
      ferrox::runPresets},
 #if FERROX_HOST_HAS_PLAY
     {"play",
-     "PLUGIN FILE... [--set NAME=VALUE]... [--chunk FILE] [--save-chunk FILE] [--block N] [--audio API]",
+     "PLUGIN FILE... [--set NAME=VALUE]... [--chunk FILE] [--save-chunk FILE] [--preset NAME|FILE.fxp] "
+     "[--save-preset FILE.fxp] [--block N] [--audio API]",
      "Plays the files in a loop through the plug-in to the sound card, in real time, with the editor\n"
      "open when the plug-in has one and a display is there (else a status line on a terminal).\n"
      "Keys, in the terminal and the editor's window: space pauses, b toggles the bypass (the dry\n"
@@ -70,6 +71,8 @@ const Command kCommands[] = {
      "  --set NAME=VALUE    a parameter: 0..1, or in its own unit where the host knows it (Input=+6dB)\n"
      "  --chunk FILE        restore the plug-in's state from FILE first (before --set)\n"
      "  --save-chunk FILE   save the plug-in's state at the end\n"
+     "  --preset NAME|FILE  a factory preset (ferrox-host presets) or a .fxp file (after --chunk)\n"
+     "  --save-preset FILE  save the state at the end as a .fxp program\n"
      "  --block N           frames per process call, 1..65536 (default 512), as render takes it\n"
      "  --audio API         jack, pulse or alsa (default: the first that has an output device)\n",
      ferrox::runPlay},
