@@ -8,14 +8,41 @@ namespace ferrox::lv2 {
 
 namespace {
 
+// A switch between off and on is a toggle; one between two named states ("VU Path": input, output)
+// is a choice of the two, an enumeration.
+PortKind kindOf(const ParameterRow& row) {
+    switch (row.kind) {
+        case ParameterKind::toggle:
+            return row.steps == parameter_steps::kOffOn ? PortKind::toggle : PortKind::enumeration;
+        case ParameterKind::stepped:
+            return PortKind::enumeration;
+        case ParameterKind::continuous:
+            break;
+    }
+    return PortKind::continuous;
+}
+
+// The scale point nearest the value (limited to the port's range); halfway between two, the one with
+// the larger value.
+int nearestPoint(const ControlPort& port, float value) {
+    const float x = value < port.minimum ? port.minimum : (value > port.maximum ? port.maximum : value);
+    int nearest = 0;
+    for (int k = 1; k < port.pointCount; ++k) {
+        const float distance = std::fabs(x - port.points[k].unitValue);
+        const float best = std::fabs(x - port.points[nearest].unitValue);
+        if (distance < best ||
+            (distance == best && port.points[k].unitValue > port.points[nearest].unitValue))
+            nearest = k;
+    }
+    return nearest;
+}
+
 EditionPorts makePorts(const Edition& edition, const char* uri) {
     EditionPorts ports{&edition, uri, {}, parameterCount(edition), edition.hasEditor};
     for (int i = 0; i < ports.controlCount; ++i) {
         const ParameterRow& row = *parameterAt(edition, i);
         const UnitRange range = unitRange(row);
-        const PortKind kind = row.kind == ParameterKind::toggle    ? PortKind::toggle
-                              : row.kind == ParameterKind::stepped ? PortKind::enumeration
-                                                                   : PortKind::continuous;
+        const PortKind kind = kindOf(row);
         ports.controls[static_cast<std::size_t>(i)] = {
             &row,
             i,
@@ -54,6 +81,14 @@ const EditionPorts& portsOf(const Edition& edition) {
 
 float toNormalised(const ControlPort& port, float portValue, float previous) {
     if (std::isnan(portValue)) return previous;
+    switch (port.kind) {
+        case PortKind::toggle:  // LV2 reads a toggled port as on for any value above zero
+            return stepPosition(*port.row, portValue > 0.0f ? 1 : 0);
+        case PortKind::enumeration:  // a switch's position, as a click on it stores it
+            return stepPosition(*port.row, nearestPoint(port, portValue));
+        case PortKind::continuous:
+            break;
+    }
     float x = portValue;
     if (x < port.minimum) x = port.minimum;
     if (x > port.maximum) x = port.maximum;

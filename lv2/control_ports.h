@@ -14,7 +14,7 @@ namespace ferrox::lv2 {
 enum class PortKind {
     continuous,   // a range in the unit
     enumeration,  // the row's steps as scale points (integer values)
-    toggle,       // off 0, on 1
+    toggle,       // off 0, on 1 (a switch between off and on)
 };
 
 struct ControlPort {
@@ -47,8 +47,10 @@ const EditionPorts& portsOf(const Edition& edition);
 // The ports of the edition the UI (the editor) shows.
 inline const EditionPorts& editorPorts() { return portsOf(kEditorEdition); }
 
-// The normalised value (0..1) for a port value: limited to the port's range, then the table's inverse
-// mapping. A not-a-number gives `previous`.
+// The normalised value (0..1) for a port value, as LV2 reads the port: a toggle is on for any value
+// above zero; an enumeration takes its nearest scale point (halfway between two, the larger), and
+// gives that switch position k of n as k / (n - 1); a continuous port is limited to its range, then
+// takes the table's inverse mapping. A not-a-number gives `previous`.
 float toNormalised(const ControlPort& port, float portValue, float previous);
 // The port value that shows a normalised value: the table's mapping to the unit.
 float toPortValue(const ControlPort& port, float normalised);

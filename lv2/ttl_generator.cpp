@@ -43,6 +43,13 @@ std::string quoted(const char* text) {
     return out + "\"";
 }
 
+// A scale point's label as a menu shows it: "input" as "Input" ("NAB" and "-12 dB" stay).
+std::string pointLabel(const char* label) {
+    std::string text = label;
+    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
 void audioPort(std::ostream& out, unsigned index, bool input, const char* symbol, const char* name) {
     out << "    [\n        a lv2:" << (input ? "InputPort" : "OutputPort") << " , lv2:AudioPort ;\n"
         << "        lv2:index " << index << " ;\n        lv2:symbol " << quoted(symbol) << " ;\n"
@@ -66,8 +73,9 @@ void controlPort(std::ostream& out, unsigned index, const ControlPort& port) {
         case PortKind::enumeration:
             out << " ;\n        lv2:portProperty lv2:integer , lv2:enumeration ;\n        lv2:scalePoint ";
             for (int i = 0; i < port.pointCount; ++i) {
-                out << (i > 0 ? " , " : "") << "[ rdfs:label " << quoted(port.points[i].label)
-                    << " ; rdf:value " << number(port.points[i].unitValue) << " ]";
+                out << (i > 0 ? " , " : "") << "[ rdfs:label "
+                    << quoted(pointLabel(port.points[i].label).c_str()) << " ; rdf:value "
+                    << number(port.points[i].unitValue) << " ]";
             }
             break;
     }

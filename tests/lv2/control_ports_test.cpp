@@ -29,7 +29,7 @@ double processorUnit(const ControlPort& p, float value) { return ferrox::toUnit(
 
 // Every switch position of the editor is a scale point, both ways: position i of n makes i / (n - 1).
 TEST(ControlPorts, SwitchPositionsAreScalePoints) {
-    for (const char* symbol : {"eq_curve", "vu_ref", "hb_attn"}) {
+    for (const char* symbol : {"eq_curve", "vu_ref", "hb_attn", "vu_path"}) {
         const ControlPort& p = port(portsOf(ferrox::kEditionWithEditor), symbol);
         SCOPED_TRACE(symbol);
         ASSERT_EQ(p.kind, PortKind::enumeration);
@@ -41,7 +41,7 @@ TEST(ControlPorts, SwitchPositionsAreScalePoints) {
     }
     // The VST default of "VU Ref", 0.625, shows the switch's position 2: -18 dB.
     EXPECT_EQ(toPortValue(port(portsOf(ferrox::kEditionWithEditor), "vu_ref"), 0.625f), -18.0f);
-    for (const char* symbol : {"vu_hold", "vu_path", "hiss_on", "hb_on", "anarchy"}) {
+    for (const char* symbol : {"vu_hold", "hiss_on", "hb_on", "anarchy"}) {
         const ControlPort& p = port(portsOf(ferrox::kEditionWithEditor), symbol);
         ASSERT_EQ(p.kind, PortKind::toggle) << symbol;
         EXPECT_EQ(toNormalised(p, 0.0f, -1.0f), 0.0f);
@@ -95,23 +95,59 @@ TEST(ControlPorts, ControlToPortAndBackKeepsWhatTheProcessorUses) {
     }
 }
 
-// What a host may send: values beyond the range are limited, a not-a-number keeps the previous
-// value, an enumeration between two points takes the nearer.
-TEST(ControlPorts, OddHostValues) {
-    const ControlPort& input = port(portsOf(ferrox::kEditionWithEditor), "input_gain");
-    EXPECT_EQ(toNormalised(input, 100.0f, 0.3f), 1.0f);
-    EXPECT_EQ(toNormalised(input, -std::numeric_limits<float>::infinity(), 0.3f), 0.0f);
-    EXPECT_EQ(toNormalised(input, std::numeric_limits<float>::quiet_NaN(), 0.3f), 0.3f);
-    const ControlPort& ref = port(portsOf(ferrox::kEditionWithEditor), "vu_ref");
-    EXPECT_EQ(toNormalised(ref, -15.5f, 0.0f), 1.0f / 3.0f);
-    EXPECT_EQ(toNormalised(ref, -17.0f, 0.0f), 2.0f / 3.0f);
-    EXPECT_EQ(toNormalised(ref, 5.0f, 0.0f), 0.0f);
-    const ControlPort& curve = port(portsOf(ferrox::kEditionWithEditor), "eq_curve");
-    EXPECT_EQ(toNormalised(curve, 1.4f, 0.0f), 0.5f);
-    EXPECT_EQ(toNormalised(curve, 1.6f, 0.0f), 1.0f);
-    const ControlPort& hiss = port(portsOf(ferrox::kEditionWithEditor), "hiss_on");
-    EXPECT_EQ(toNormalised(hiss, 0.3f, 1.0f), 0.0f);
-    EXPECT_EQ(toNormalised(hiss, 0.7f, 0.0f), 1.0f);
+// What a host may send, as LV2 reads it: a toggle is on for any value above zero; an enumeration takes
+// the nearest scale point, the larger one halfway between two, and beyond its range the end point;
+// a continuous port is limited to its range; a not-a-number keeps the previous value (here 0.3).
+TEST(ControlPorts, HostValuesAsLv2ReadsThem) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* symbol;
+        float portValue;
+        float normalised;
+    } cases[] = {
+        {"input_gain", 100.0f, 1.0f},
+        {"input_gain", -kInf, 0.0f},
+        {"input_gain", std::numeric_limits<float>::quiet_NaN(), 0.3f},
+        // Toggles: every value above zero is on, the smallest float too.
+        {"anarchy", 0.3f, 1.0f},
+        {"anarchy", 0.51f, 1.0f},
+        {"anarchy", std::numeric_limits<float>::denorm_min(), 1.0f},
+        {"anarchy", 0.0f, 0.0f},
+        {"anarchy", -0.0f, 0.0f},
+        {"anarchy", -1.0f, 0.0f},
+        {"hiss_on", 0.5f, 1.0f},
+        {"hb_on", 0.01f, 1.0f},
+        {"vu_hold", kInf, 1.0f},
+        {"vu_hold", -kInf, 0.0f},
+        {"hiss_on", std::numeric_limits<float>::quiet_NaN(), 0.3f},
+        // "EQ Curve" NAB 0, IEC 1, AES 2.
+        {"eq_curve", 0.49f, 0.0f},
+        {"eq_curve", 0.5f, 0.5f},
+        {"eq_curve", 1.4f, 0.5f},
+        {"eq_curve", 1.5f, 1.0f},
+        {"eq_curve", 7.0f, 1.0f},
+        {"eq_curve", -kInf, 0.0f},
+        // "VU Ref" -12, -14, -18, -20 dB: halfway goes to the larger.
+        {"vu_ref", -13.0f, 0.0f},
+        {"vu_ref", -13.01f, 1.0f / 3.0f},
+        {"vu_ref", -16.0f, 1.0f / 3.0f},
+        {"vu_ref", -17.0f, 2.0f / 3.0f},
+        {"vu_ref", -19.0f, 2.0f / 3.0f},
+        {"vu_ref", -19.5f, 1.0f},
+        {"vu_ref", 5.0f, 0.0f},
+        // "HB Attn" 0, 1, 2 dB: a switch position, never a value in between.
+        {"hb_attn", 0.4f, 0.0f},
+        {"hb_attn", 0.5f, 0.5f},
+        {"hb_attn", 1.3f, 0.5f},
+        {"hb_attn", 1.5f, 1.0f},
+        // "VU Path" input 0, output 1.
+        {"vu_path", 0.3f, 0.0f},
+        {"vu_path", 0.5f, 1.0f},
+    };
+    for (const auto& c : cases) {
+        const ControlPort& p = port(portsOf(ferrox::kEditionWithEditor), c.symbol);
+        EXPECT_EQ(toNormalised(p, c.portValue, 0.3f), c.normalised) << c.symbol << " " << c.portValue;
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <lv2/ui/ui.h>
 #include <lv2/units/units.h>
 
+#include <cctype>
 #include <set>
 #include <string>
 
@@ -121,7 +122,10 @@ TEST_P(Bundle, ControlPortsCarryTheTablesRangesDefaultsUnitsAndScalePoints) {
                 const LilvScalePoint* point = lilv_scale_points_get(points, i);
                 if (lilv_node_as_float(lilv_scale_point_get_value(point)) == expected.points[p].unitValue) {
                     found = true;
-                    EXPECT_EQ(text(lilv_scale_point_get_label(point)), expected.points[p].label);
+                    // The table's label, capitalised as a menu shows it ("input" as "Input").
+                    std::string label = expected.points[p].label;
+                    label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
+                    EXPECT_EQ(text(lilv_scale_point_get_label(point)), label);
                 }
             }
             EXPECT_TRUE(found) << expected.points[p].label;

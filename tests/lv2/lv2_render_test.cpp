@@ -236,6 +236,36 @@ TEST_P(Renders, EqualTheVstEditionWithPortChangesBetweenRuns) {
     }
 }
 
+// A port value between a switch's positions sounds as the position LV2 reads in it, to the bit: a toggle
+// on for any value above zero, an enumeration at its nearest scale point ("HB Attn" included, which is
+// continuous for a VST host); and the position read is not the other one.
+TEST_P(Renders, ValuesBetweenSwitchPositionsSoundAsThePositionRead) {
+    const struct {
+        const char* symbol;
+        float between, same, other;
+        Settings context;
+    } cases[] = {
+        {"anarchy", 0.3f, 1.0f, 0.0f, with(kEqGains, {{"eq_curve", 1.0f}})},
+        {"hb_on", 0.01f, 1.0f, 0.0f, {{"hb_strength", 1.0f}}},
+        {"eq_curve", 0.5f, 1.0f, 0.0f, kEqGains},
+        {"hb_attn", 0.4f, 0.0f, 1.0f, {{"hb_strength", 1.0f}}},
+        {"hb_attn", 1.5f, 2.0f, 1.0f, {{"hb_strength", 1.0f}}},
+    };
+    auto render = [&](const Settings& context, const char* symbol, float value) {
+        Render r;
+        r.changes = {{0, with(with(context, {{"hiss_on", 0.0f}}), {{symbol, value}})}};
+        return renderLv2(GetParam(), r);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.symbol) + " " + std::to_string(c.between));
+        const Output between = render(c.context, c.symbol, c.between);
+        const Output same = render(c.context, c.symbol, c.same);
+        const Output other = render(c.context, c.symbol, c.other);
+        EXPECT_TRUE(between.left == same.left && between.right == same.right);
+        EXPECT_FALSE(between.left == other.left && between.right == other.right);
+    }
+}
+
 // activate forgets the audio before it: after a loud run and a deactivate and activate, silence in
 // gives exact silence out (hiss off), as from a fresh instance, while without them the filters ring.
 TEST_P(Renders, ActivateClearsTheFilterMemories) {
