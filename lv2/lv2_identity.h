@@ -35,6 +35,30 @@ inline constexpr const char* kVuLevelSymbol = "vu_level";
 inline constexpr const char* kPeakLevelSymbol = "peak_level";
 inline constexpr float kMeterPortMaximum = 2.0f;
 
+// A factory preset's URI: the plug-in's with the preset's name in lower case, runs of other characters
+// as one '-' ("urn:mossgate-lab:kt27-g:preset:warm-nab-hot").
+inline std::string presetUri(const char* pluginUri, const char* presetName) {
+    std::string slug;
+    for (const char* p = presetName; *p != '\0'; ++p) {
+        const char c = *p;
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+            slug += c;
+        } else if (c >= 'A' && c <= 'Z') {
+            slug += static_cast<char>(c - 'A' + 'a');
+        } else if (!slug.empty() && slug.back() != '-') {
+            slug += '-';
+        }
+    }
+    while (!slug.empty() && slug.back() == '-') slug.pop_back();
+    return std::string(pluginUri) + ":preset:" + slug;
+}
+
+// "kt27-g-presets.ttl" for urn:mossgate-lab:kt27-g: the edition's factory presets.
+inline std::string presetsFile(const char* uri) {
+    const std::string text = uri;
+    return text.substr(text.rfind(':') + 1) + "-presets.ttl";
+}
+
 // "kt27-g.ttl" for urn:mossgate-lab:kt27-g.
 inline std::string descriptionFile(const char* uri) {
     const std::string text = uri;

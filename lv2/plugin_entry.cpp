@@ -1,8 +1,10 @@
 // The LV2 entry of the bundle's binary: one descriptor per edition, each a thin shell over TapePlugin.
 #include <lv2/core/lv2.h>
+#include <lv2/state/state.h>
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -28,7 +30,22 @@ void activate(LV2_Handle instance) { static_cast<TapePlugin*>(instance)->activat
 void run(LV2_Handle instance, uint32_t frames) { static_cast<TapePlugin*>(instance)->run(frames); }
 void deactivate(LV2_Handle) {}
 void cleanup(LV2_Handle instance) { delete static_cast<TapePlugin*>(instance); }
-const void* extensionData(const char*) { return nullptr; }
+// The state interface stores nothing of its own (the control ports are the whole state); a restore
+// tells the plug-in that the ports about to be read hold a whole new state, not a knob's change.
+LV2_State_Status saveState(LV2_Handle, LV2_State_Store_Function, LV2_State_Handle, uint32_t,
+                           const LV2_Feature* const*) {
+    return LV2_STATE_SUCCESS;
+}
+LV2_State_Status restoreState(LV2_Handle instance, LV2_State_Retrieve_Function, LV2_State_Handle, uint32_t,
+                              const LV2_Feature* const*) {
+    static_cast<TapePlugin*>(instance)->wholeStateRestored();
+    return LV2_STATE_SUCCESS;
+}
+constexpr LV2_State_Interface kStateInterface{saveState, restoreState};
+
+const void* extensionData(const char* uri) {
+    return std::strcmp(uri, LV2_STATE__interface) == 0 ? &kStateInterface : nullptr;
+}
 
 template <std::size_t... index>
 constexpr std::array<LV2_Descriptor, sizeof...(index)> descriptors(std::index_sequence<index...>) {

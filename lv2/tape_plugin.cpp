@@ -69,10 +69,15 @@ void TapePlugin::readControls(bool& equaliser, bool& headBump) {
 
 void TapePlugin::run(std::uint32_t frames) {
     bool equaliser = false, headBump = false;
+    const bool restored = restorePending_.exchange(false, std::memory_order_acq_rel);
     readControls(equaliser, headBump);
     if (!designed_) {
         designed_ = true;
         machine_->sampleRateChanged(sampleRate_);  // both groups, then the meter's ballistics
+        ++headBumpDesigns_;
+        ++equaliserDesigns_;
+    } else if (restored) {
+        machine_->wholeStateRestored();  // both groups
         ++headBumpDesigns_;
         ++equaliserDesigns_;
     } else {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 
@@ -29,6 +30,11 @@ class TapePlugin final : public FormatLink {
     // activate; the hiss generator goes on where it was. Hosts call it outside run.
     void activate();
     void run(std::uint32_t frames);
+    // The host restores a whole state (a preset, a session) through the state interface, which lilv
+    // calls around setting the ports; not while run runs. The next run then redesigns both filter
+    // groups as a whole-state restore, so every section the new state changes starts from cleared
+    // memories, as the VST edition's chunk restore does. Port changes without it stay single changes.
+    void wholeStateRestored() { restorePending_.store(true, std::memory_order_release); }
 
     std::uint32_t vuPort() const { return kFirstControl + static_cast<std::uint32_t>(edition_.controlCount); }
     std::uint32_t peakPort() const { return vuPort() + 1; }
@@ -68,6 +74,7 @@ class TapePlugin final : public FormatLink {
     std::array<float, kParameterIdCount> values_{};
     std::array<float, kParameterIdCount> seen_{};  // the port values the last run read, by port
     bool designed_ = false;
+    std::atomic<bool> restorePending_{false};
     std::uint32_t equaliserDesigns_ = 0, headBumpDesigns_ = 0;
 };
 

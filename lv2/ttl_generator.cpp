@@ -1,5 +1,6 @@
-// Writes the bundle's Turtle from the control-port descriptions: manifest.ttl, one description per
-// edition and the UI's description. Run by the build; nothing of it is written by hand.
+// Writes the bundle's Turtle from the control-port descriptions and the preset table: manifest.ttl,
+// one description and one file of factory presets per edition, and the UI's description. Run by the build;
+// nothing of it is written by hand.
 //   ferrox-lv2-ttl OUTPUT_DIR PLUGIN_BINARY UI_BINARY
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "lv2/control_ports.h"
 #include "lv2/lv2_identity.h"
+#include "parameters/preset_table.h"
 
 namespace {
 
@@ -18,8 +20,10 @@ const char* const kPrefixes =
     "@prefix doap: <http://usefulinc.com/ns/doap#> .\n"
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
+    "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+    "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
     "@prefix ui: <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix units: <http://lv2plug.in/ns/extensions/units#> .\n\n";
 
@@ -95,7 +99,10 @@ std::string pluginDescription(const EditionPorts& edition) {
         << "    a lv2:Plugin , lv2:SimulatorPlugin , doap:Project ;\n"
         << "    doap:name " << quoted(edition.name()) << " ;\n"
         << "    doap:maintainer [ foaf:name " << quoted(ferrox::kVendorName) << " ] ;\n"
-        << "    lv2:optionalFeature lv2:hardRTCapable ;\n";
+        << "    lv2:optionalFeature lv2:hardRTCapable ;\n"
+        // The state interface only tells the plug-in that a whole state (a preset) arrives; the
+        // control ports hold every value.
+        << "    lv2:extensionData state:interface ;\n";
     if (edition.meters) out << "    ui:ui <" << kUiUri << "> ;\n";
     out << "    lv2:port\n";
     audioPort(out, 0, true, "in_l", "In L");
@@ -117,6 +124,26 @@ std::string pluginDescription(const EditionPorts& edition) {
         meterPort(out, index++, kPeakLevelSymbol, "Peak Level");
     }
     out << " .\n";
+    return out.str();
+}
+
+// Each factory preset: every control port by symbol, at the port value that maps to the preset's
+// normalised value.
+std::string presetDescriptions(const EditionPorts& edition) {
+    std::ostringstream out;
+    out << kPrefixes;
+    for (const ferrox::Preset& preset : ferrox::kPresetTable) {
+        out << "<" << presetUri(edition.uri, preset.name) << ">\n"
+            << "    a pset:Preset ;\n    lv2:appliesTo <" << edition.uri << "> ;\n"
+            << "    rdfs:label " << quoted(preset.name) << " ;\n"
+            << "    rdfs:comment " << quoted(preset.description) << " ;\n    lv2:port";
+        for (int i = 0; i < edition.controlCount; ++i) {
+            const ControlPort& port = edition.controls[static_cast<std::size_t>(i)];
+            out << (i > 0 ? " ," : "") << "\n        [ lv2:symbol " << quoted(port.symbol) << " ; pset:value "
+                << number(toPortValue(port, ferrox::presetValue(preset, port.row->id))) << " ]";
+        }
+        out << " .\n\n";
+    }
     return out.str();
 }
 
@@ -145,6 +172,11 @@ std::string manifest(const std::string& binary, const std::string& uiBinary) {
     for (const EditionPorts& edition : editionPorts()) {
         out << "<" << edition.uri << ">\n    a lv2:Plugin ;\n    lv2:binary <" << binary << "> ;\n"
             << "    rdfs:seeAlso <" << descriptionFile(edition.uri) << "> .\n\n";
+        for (const ferrox::Preset& preset : ferrox::kPresetTable) {
+            out << "<" << presetUri(edition.uri, preset.name) << ">\n    a pset:Preset ;\n"
+                << "    lv2:appliesTo <" << edition.uri << "> ;\n"
+                << "    rdfs:seeAlso <" << presetsFile(edition.uri) << "> .\n\n";
+        }
     }
     out << "<" << kUiUri << ">\n    a ui:X11UI ;\n    ui:binary <" << uiBinary << "> ;\n"
         << "    rdfs:seeAlso <" << kUiDescriptionFile << "> .\n";
@@ -171,8 +203,10 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
     bool ok = write(dir + "/manifest.ttl", manifest(argv[2], argv[3]));
-    for (const EditionPorts& edition : editionPorts())
+    for (const EditionPorts& edition : editionPorts()) {
         ok = ok && write(dir + "/" + descriptionFile(edition.uri), pluginDescription(edition));
+        ok = ok && write(dir + "/" + presetsFile(edition.uri), presetDescriptions(edition));
+    }
     ok = ok && write(dir + "/" + kUiDescriptionFile, uiDescription());
     return ok ? 0 : 1;
 }

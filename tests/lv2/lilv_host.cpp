@@ -1,5 +1,6 @@
 #include "tests/lv2/lilv_host.h"
 
+#include <lv2/atom/atom.h>
 #include <lv2/urid/urid.h>
 
 #include <cmath>
@@ -74,6 +75,31 @@ Instance::~Instance() {
     if (instance_ == nullptr) return;
     lilv_instance_deactivate(instance_);
     lilv_instance_free(instance_);
+}
+
+bool Instance::restoreState(const std::string& stateUri) {
+    LilvWorld* world = World::instance().world();
+    const LilvNode* node = World::instance().uri(stateUri);
+    lilv_world_load_resource(world, node);
+    LilvState* state = lilv_state_new_from_world(world, static_cast<LV2_URID_Map*>(urids_.uridMap()), node);
+    if (state == nullptr) return false;
+    lilv_state_restore(state, instance_, &Instance::setPortValue, this, 0, nullptr);
+    lilv_state_free(state);
+    return true;
+}
+
+void Instance::setPortValue(const char* symbol, void* self, const void* value, std::uint32_t size,
+                            std::uint32_t type) {
+    auto& instance = *static_cast<Instance*>(self);
+    float x = NAN;
+    if (type == instance.urids_.id(LV2_ATOM__Float) && size == sizeof(float)) {
+        x = *static_cast<const float*>(value);
+    } else if (type == instance.urids_.id(LV2_ATOM__Double) && size == sizeof(double)) {
+        x = static_cast<float>(*static_cast<const double*>(value));
+    } else if (type == instance.urids_.id(LV2_ATOM__Int) && size == sizeof(std::int32_t)) {
+        x = static_cast<float>(*static_cast<const std::int32_t*>(value));
+    }
+    instance.values_[instance.port(symbol)] = x;
 }
 
 void Instance::reactivate() {

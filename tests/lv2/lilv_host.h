@@ -33,6 +33,9 @@ class UridMap {
   public:
     UridMap();
     const void* feature() const { return &feature_; }
+    // The LV2_URID_Map itself.
+    void* uridMap() { return &map_; }
+    std::uint32_t id(const char* uri) { return map(this, uri); }
 
   private:
     static std::uint32_t map(void* handle, const char* uri);
@@ -61,6 +64,11 @@ class Instance {
     float& value(std::uint32_t port) { return values_[port]; }
     float& value(const std::string& symbol) { return values_[port(symbol)]; }
 
+    // Loads a preset (or any saved state) from the world by its URI and restores it as jalv and Ardour
+    // do: lilv_state_restore with the plug-in's state interface and the port values set into this
+    // instance's control buffers. False when the world has no such state.
+    bool restoreState(const std::string& stateUri);
+
     // deactivate, then activate: what a host does around a transport reset.
     void reactivate();
     // Runs frames frames from in to out (they may be the same buffers).
@@ -68,6 +76,8 @@ class Instance {
              std::uint32_t frames);
 
   private:
+    static void setPortValue(const char* symbol, void* self, const void* value, std::uint32_t size,
+                             std::uint32_t type);
     const LilvPlugin* plugin_;
     UridMap urids_;
     LilvInstance* instance_ = nullptr;
