@@ -14,7 +14,7 @@
 #include "core/format_link.h"
 #include "parameters/edition.h"
 #include "platform/gui/ceditorinterface.h"
-#include "platform/gui/ckeycode.h"
+#include "platform/os/key_code.h"
 
 namespace VSTGUI {
 class CFrame;

@@ -1,7 +1,7 @@
 // The host's key records (effEditKeyDown) as the toolkit's key codes.
 #pragma once
 
-#include "platform/gui/ckeycode.h"
+#include "platform/os/key_code.h"
 #include "platform/vst/vstkeycode.h"
 
 // Space comes as VKEY_SPACE from some hosts and as the character ' ' from others: both give ' '.

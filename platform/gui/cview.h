@@ -12,8 +12,8 @@
 
 #include "platform/gui/cbuttons.h"
 #include "platform/gui/cgeometry.h"
-#include "platform/gui/ckeycode.h"
 #include "platform/gui/creferencecounter.h"
+#include "platform/os/key_code.h"
 
 namespace VSTGUI {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string>
 
-#include "platform/gui/ckeycode.h"
+#include "platform/os/key_code.h"
 
 namespace VSTGUI {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/gui/ckeycode.h"
+#include "platform/os/key_code.h"
 
 namespace ferrox::os {
 

@@ -5,7 +5,7 @@
 //
 // The golden file holds little-endian 64-bit floats, left and right interleaved. It changes only on
 // purpose (for example when the error function changes); regenerate it with
-//   FERROX_REGENERATE_GOLDEN=1 <build>/tests/dsp/ferrox_dsp_tests --gtest_filter='GoldenChain.*'
+//   FERROX_UPDATE_GOLDEN=1 <build>/tests/dsp/ferrox_dsp_tests --gtest_filter='GoldenChain.*'
 // which rewrites the file, still requires the reference chain to agree, and says so in its output.
 
 #include <gtest/gtest.h>
@@ -174,7 +174,7 @@ TEST(GoldenChain, MatchesTheReferenceChainAndTheGoldenFile) {
     EXPECT_EQ(nonFinite, 0u);
     EXPECT_GT(peak, 0.1);  // the setting really passes signal
 
-    const char* regenerate = std::getenv("FERROX_REGENERATE_GOLDEN");
+    const char* regenerate = std::getenv("FERROX_UPDATE_GOLDEN");
     if (regenerate != nullptr && std::string(regenerate) == "1") {
         std::ofstream out(goldenPath, std::ios::binary | std::ios::trunc);
         ASSERT_TRUE(out) << "cannot write " << goldenPath;
