@@ -14,7 +14,7 @@ namespace {
 constexpr std::uint32_t kIdleIntervalMs = 50;
 }
 
-long ToolkitEditor::knobMode = VSTGUI::kCircularMode;
+std::atomic<long> ToolkitEditor::knobMode{VSTGUI::kCircularMode};
 
 ToolkitEditor::ToolkitEditor(FormatLink& link, const Edition& shownEdition)
     : format(link), edition(shownEdition), lastIdleTicks(os::tickCountMs()) {}

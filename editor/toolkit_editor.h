@@ -8,6 +8,7 @@
 // not passed on. The host may close the editor or delete the effect from inside any of its callbacks.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -54,15 +55,15 @@ class ToolkitEditor : public VSTGUI::CEditorInterface {
     void idle();
     bool onKeyDown(const VSTGUI::CKeyCode& key);
     bool onWheel(float distance);
-    // The host's knob mode, shared by every editor of the process.
-    static void setKnobMode(long mode) { knobMode = mode; }
+    // The host's knob mode, shared by every editor of the process (on any editor's thread).
+    static void setKnobMode(long mode) { knobMode.store(mode, std::memory_order_relaxed); }
 
     // CEditorInterface
     void beginEdit(long tag) override;
     void endEdit(long tag) override;
     // Lets the host run its idle work, at most once per 50 ms.
     void doIdleStuff() override;
-    long getKnobMode() const override { return knobMode; }
+    long getKnobMode() const override { return knobMode.load(std::memory_order_relaxed); }
 
     VSTGUI::CFrame* getFrame() const { return frame; }
     void* parentWindow() const { return hostWindow; }
@@ -83,7 +84,7 @@ class ToolkitEditor : public VSTGUI::CEditorInterface {
 
     int scale = -1;  // index of kScales; -1 until chosen
     double hostScale = 0.0;
-    static long knobMode;
+    static std::atomic<long> knobMode;
     void* hostWindow = nullptr;
     bool inIdleStuff = false;
     std::uint32_t lastIdleTicks;

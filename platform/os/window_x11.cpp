@@ -6,10 +6,13 @@
 
 #include <bitset>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/os/window.h"
-#include "platform/os/x11_error_trap.h"
+#include "platform/os/x11_connection.h"
+#include "platform/os/x11_presenter.h"
 
 namespace ferrox::os {
 
@@ -83,15 +86,6 @@ VirtualKey virtualKeyFor(KeySym sym) {
     }
 }
 
-int shiftOf(unsigned long mask) {
-    int shift = 0;
-    while (mask != 0 && (mask & 1u) == 0) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-
 // Keyboard. The child window selects key events only while a view wants keys; otherwise they go up
 // the window tree to the host as if we were not there. While keys are wanted the child holds the focus,
 // and keys no view uses are sent on to the window that had the focus before (or the parent).
@@ -104,64 +98,46 @@ int shiftOf(unsigned long mask) {
 // back. Anywhere else: the focus is lost.
 class X11Window final : public Window {
   public:
-    X11Window(Display* connection, ::Window child, ::Window parentWindow, int w, int h,
+    X11Window(std::unique_ptr<X11Connection> ours, ::Window child, ::Window parentWindow, int w, int h,
               WindowEventSink& eventSink)
-        : display(connection), window(child), parent(parentWindow), width_(w), height_(h), sink(eventSink) {
-        X11ErrorTrap trap(display);
-        XWindowAttributes attributes{};
-        XGetWindowAttributes(display, window, &attributes);
-        visual = attributes.visual;
-        depth = attributes.depth;
-        direct = visual->red_mask == 0xff0000u && visual->green_mask == 0xff00u && visual->blue_mask == 0xffu;
-        gc = XCreateGC(display, window, 0, nullptr);
-    }
+        : connection(std::move(ours)),
+          display(connection->display()),
+          window(child),
+          parent(parentWindow),
+          width_(w),
+          height_(h),
+          sink(eventSink),
+          presenter(*connection, window, w, h) {}
 
     ~X11Window() override {
-        {
-            X11ErrorTrap trap(display);
-            if (!windowGone && holdsFocus()) giveFocusBack();
-            XFreeGC(display, gc);
-            if (!windowGone) XDestroyWindow(display, window);
-        }
-        XCloseDisplay(display);
+        X11ErrorScope scope;
+        noteGoneWindow();
+        if (!windowGone && holdsFocus()) giveFocusBack();
+        if (!windowGone) XDestroyWindow(display, window);
+        // The connection closes after these requests; their errors are still its own.
     }
 
+    // No round trip: an error of the image request (the host destroyed its window) comes with a later
+    // reply or event and marks the window gone.
     void present(const Surface& surface, int x, int y, int w, int h) override {
-        if (windowGone || surface.pixels == nullptr || w <= 0 || h <= 0 || x < 0 || y < 0 ||
-            x + w > surface.width || y + h > surface.height)
-            return;
-        staging.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        for (int row = 0; row < h; ++row) {
-            const std::uint32_t* from =
-                surface.pixels + static_cast<std::size_t>(y + row) * static_cast<std::size_t>(surface.width) +
-                x;
-            std::uint32_t* to = &staging[static_cast<std::size_t>(row) * static_cast<std::size_t>(w)];
-            for (int col = 0; col < w; ++col) to[col] = convert(from[col]);
-        }
-        XImage* image = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                                     reinterpret_cast<char*>(staging.data()), static_cast<unsigned>(w),
-                                     static_cast<unsigned>(h), 32, w * 4);
-        if (image == nullptr) return;
-        image->byte_order = LSBFirst;  // our words as this machine stores them; Xlib swaps if needed
-        {
-            X11ErrorTrap trap(display);
-            XPutImage(display, window, gc, image, 0, 0, x, y, static_cast<unsigned>(w),
-                      static_cast<unsigned>(h));
-            if (trap.errors() != 0) windowGone = true;
-        }
-        image->data = nullptr;  // staging stays ours
-        XDestroyImage(image);
+        noteGoneWindow();
+        if (windowGone) return;
+        X11ErrorScope scope;
+        presenter.present(surface, x, y, w, h);
     }
 
+    // Reads what has arrived without waiting for the server (no round trip).
     void pumpEvents() override {
-        X11ErrorTrap trap(display);
+        X11ErrorScope scope;
         while (XPending(display) > 0) {
             XEvent event;
             XNextEvent(display, &event);
+            if (presenter.takeCompletion(event)) continue;
             if (event.xany.window != window) continue;
             if (event.type == DestroyNotify) windowGone = true;  // the host destroyed its window
             dispatch(event);
         }
+        noteGoneWindow();
         if (focusOutSeen) {
             focusOutSeen = false;
             settleFocus();
@@ -173,7 +149,7 @@ class X11Window final : public Window {
             keyboardWanted = wanted;
             return;
         }
-        X11ErrorTrap trap(display);
+        X11ErrorScope scope;
         if (wanted) {
             if (!keyboardWanted) XSelectInput(display, window, kBaseEvents | KeyPressMask | KeyReleaseMask);
             keyboardWanted = true;
@@ -196,18 +172,10 @@ class X11Window final : public Window {
                                         PointerMotionMask | FocusChangeMask | StructureNotifyMask;
 
   private:
-    std::uint32_t convert(std::uint32_t pixel) const {
-        if (direct) return pixel;
-        const std::uint32_t r = (pixel >> 16) & 0xffu, g = (pixel >> 8) & 0xffu, b = pixel & 0xffu;
-        auto place = [](std::uint32_t value, unsigned long mask) -> std::uint32_t {
-            const int shift = shiftOf(mask);
-            const unsigned long bits = mask >> shift;
-            return static_cast<std::uint32_t>(((value * bits + 127u) / 255u) << shift);
-        };
-        return place(r, visual->red_mask) | place(g, visual->green_mask) | place(b, visual->blue_mask);
+    void noteGoneWindow() {
+        if (!windowGone && connection->resourceGone(window)) windowGone = true;
     }
 
-    // The calls below run inside the pump's or the caller's error trap.
     bool holdsFocus() {
         ::Window focus = 0;
         int revert = 0;
@@ -230,9 +198,10 @@ class X11Window final : public Window {
 
     void giveFocusBack() {
         if (focusBefore != 0) {
-            X11ErrorTrap earlier(display);
+            const unsigned long request = connection->nextSerial();
             XSetInputFocus(display, focusBefore, RevertToParent, CurrentTime);
-            if (earlier.errors() == 0) return;  // else that window is gone or hidden
+            connection->sync();
+            if (!connection->failedSince(request)) return;  // else that window is gone or hidden
         }
         XSetInputFocus(display, parent, RevertToParent, CurrentTime);
     }
@@ -349,24 +318,24 @@ class X11Window final : public Window {
                     focusOutSeen = true;
                 break;
             case Expose:
-                if (event.xexpose.count == 0) sink.windowExposed();
+                if (event.xexpose.count == 0) {
+                    presenter.forgetShown();
+                    sink.windowExposed();
+                }
                 break;
             default:
                 break;
         }
     }
 
+    std::unique_ptr<X11Connection> connection;
     Display* display;
     ::Window window;
     ::Window parent;
     int width_;
     int height_;
     WindowEventSink& sink;
-    Visual* visual = nullptr;
-    int depth = 24;
-    bool direct = true;
-    GC gc = nullptr;
-    std::vector<std::uint32_t> staging;
+    X11Presenter presenter;
     bool windowGone = false;
     bool keyboardWanted = false;
     bool focusOutSeen = false;
@@ -379,29 +348,22 @@ class X11Window final : public Window {
 
 std::unique_ptr<Window> createChildWindow(void* parent, int width, int height, WindowEventSink& sink) {
     if (parent == nullptr || width <= 0 || height <= 0) return nullptr;
-    Display* display = XOpenDisplay(nullptr);
-    if (display == nullptr) return nullptr;
+    std::unique_ptr<X11Connection> connection = X11Connection::open();
+    if (!connection) return nullptr;
+    X11ErrorScope scope;
+    Display* display = connection->display();
     const ::Window parentWindow = static_cast<::Window>(reinterpret_cast<std::uintptr_t>(parent));
 
-    ::Window child = 0;
-    int errors = 0;
-    {
-        X11ErrorTrap trap(display);
-        XWindowAttributes parentAttributes{};
-        const Status known = XGetWindowAttributes(display, parentWindow, &parentAttributes);
-        if (known != 0 && trap.errors() == 0) {
-            child = XCreateSimpleWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), 0, 0, 0);
-            XSelectInput(display, child, X11Window::kBaseEvents);
-            XMapWindow(display, child);
-        }
-        errors = trap.errors();
-    }
-    if (child == 0 || errors != 0) {
-        XCloseDisplay(display);
-        return nullptr;
-    }
-    return std::make_unique<X11Window>(display, child, parentWindow, width, height, sink);
+    const unsigned long firstRequest = connection->nextSerial();
+    XWindowAttributes parentAttributes{};
+    if (XGetWindowAttributes(display, parentWindow, &parentAttributes) == 0) return nullptr;
+    const ::Window child = XCreateSimpleWindow(display, parentWindow, 0, 0, static_cast<unsigned>(width),
+                                               static_cast<unsigned>(height), 0, 0, 0);
+    XSelectInput(display, child, X11Window::kBaseEvents);
+    XMapWindow(display, child);
+    connection->sync();
+    if (child == 0 || connection->failedSince(firstRequest)) return nullptr;
+    return std::make_unique<X11Window>(std::move(connection), child, parentWindow, width, height, sink);
 }
 
 }  // namespace ferrox::os

@@ -3,7 +3,7 @@
 
 FERROX_BUILD_PACKAGES=(
   cmake g++ make pkg-config git
-  libsndfile1-dev libsoxr-dev libstb-dev libx11-dev libxtst-dev
+  libsndfile1-dev libsoxr-dev libstb-dev libx11-dev libxext-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   lv2-dev sordi liblilv-dev
   librtaudio-dev libjack-jackd2-dev

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "tests/editor/editor_test_support.h"
+#include "tests/os/x_desktop.h"
 
 using namespace VSTGUI;
 
@@ -97,6 +98,96 @@ TEST_F(EditorX11Test, EditorInAHostWindowShowsTheHeadlessRender) {
     deck.effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
     headless.gui->close();
 }
+
+// The panel on servers of 16, 24 and 30 bits: the golden image, each colour at the visual's resolution
+// (5 and 6 bits, 8 bits, 10 bits per channel); also on a server without MIT-SHM (plain images).
+struct Visuals {
+    int depth;
+    bool sharedMemory;
+};
+
+class EditorVisualTest : public ::testing::TestWithParam<Visuals> {
+  protected:
+    void TearDown() override {
+        if (given.empty())
+            unsetenv("DISPLAY");
+        else
+            setenv("DISPLAY", given.c_str(), 1);
+    }
+    const std::string given = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
+};
+
+TEST_P(EditorVisualTest, PanelMatchesTheGoldenImage) {
+    std::string why;
+    const int depth = GetParam().depth;
+    const std::string name = xdesktop::displayWithDepth(depth, GetParam().sharedMemory, why);
+    ASSERT_FALSE(name.empty()) << why;
+    setenv("DISPLAY", name.c_str(), 1);  // the back-end opens $DISPLAY
+    Display* display = XOpenDisplay(name.c_str());
+    ASSERT_NE(display, nullptr) << name;
+    const Visual* visual = DefaultVisual(display, DefaultScreen(display));
+    ASSERT_EQ(DefaultDepth(display, DefaultScreen(display)), depth);
+    const ::Window host = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 520, 440, 0, 0, 0);
+    XMapWindow(display, host);
+    XSync(display, False);
+
+    editortest::Image golden;
+    ASSERT_TRUE(editortest::readPng(std::string(FERROX_EDITOR_GOLDEN_DIR) + "/panel_default.png", golden));
+    // Each channel of a golden pixel at the resolution of its field in the visual.
+    const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
+    auto expectedPixel = [&](std::uint32_t rgb) {
+        unsigned long pixel = 0;
+        for (int c = 0; c < 3; ++c) {
+            int shift = 0;
+            while (((masks[c] >> shift) & 1u) == 0) ++shift;
+            const unsigned long top = masks[c] >> shift;
+            const unsigned long level = (rgb >> (16 - 8 * c)) & 0xffu;
+            pixel |= ((level * top + 127u) / 255u) << shift;
+        }
+        return pixel;
+    };
+
+    editortest::FixedTicks ticks;
+    editortest::Deck deck;
+    ASSERT_EQ(deck.effect->dispatcher(effEditOpen, 0, 0,
+                                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(host)), 0.0f),
+              1);
+    const auto child =
+        static_cast<::Window>(reinterpret_cast<std::uintptr_t>(deck.frame()->getSystemWindow()));
+    ASSERT_NE(child, 0u);
+    const unsigned long all = masks[0] | masks[1] | masks[2];
+    int differ = -1, firstX = -1, firstY = -1;
+    for (int attempt = 0; attempt < 100 && differ != 0; ++attempt) {
+        deck.effect->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+        XSync(display, False);
+        XImage* shot = XGetImage(display, child, 0, 0, 520, 440, AllPlanes, ZPixmap);
+        ASSERT_NE(shot, nullptr);
+        differ = 0;
+        for (int y = 0; y < 440; ++y)
+            for (int x = 0; x < 520; ++x)
+                if ((XGetPixel(shot, x, y) & all) !=
+                        expectedPixel(golden.rgb[static_cast<std::size_t>(y) * 520 + x]) &&
+                    differ++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+        XDestroyImage(shot);
+        if (differ != 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(differ, 0) << "pixels differ from the golden image at depth " << depth << ", the first at "
+                         << firstX << ", " << firstY;
+    deck.effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+    XDestroyWindow(display, host);
+    XCloseDisplay(display);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, EditorVisualTest,
+                         ::testing::Values(Visuals{16, true}, Visuals{24, true}, Visuals{30, true},
+                                           Visuals{24, false}),
+                         [](const ::testing::TestParamInfo<Visuals>& visuals) {
+                             return std::to_string(visuals.param.depth) + "bit" +
+                                    (visuals.param.sharedMemory ? "" : "WithoutSharedMemory");
+                         });
 
 #ifdef FERROX_HOST_EXE
 struct HostRun {

@@ -48,15 +48,17 @@ void stop(pid_t pid) {
 // An Xvfb that picks a free display number itself (-displayfd), optionally with openbox on it.
 class Server {
   public:
-    explicit Server(bool withOpenbox) {
+    explicit Server(bool withOpenbox, int depth = 24, bool sharedMemory = true) {
         int fds[2];
         if (pipe(fds) != 0) {
             why = "no pipe";
             return;
         }
-        xvfb = spawn(
-            {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
-            "", fds[1]);
+        std::vector<std::string> command = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
+                                            "-screen",   "0",          "1024x768x" + std::to_string(depth),
+                                            "-nolisten", "tcp"};
+        if (!sharedMemory) command.insert(command.end(), {"-extension", "MIT-SHM"});
+        xvfb = spawn(command, "", fds[1]);
         close(fds[1]);
         std::string number;
         pollfd wait{fds[0], POLLIN, 0};
@@ -118,6 +120,15 @@ class Server {
 };
 
 std::unique_ptr<Server> servers[2];
+std::unique_ptr<Server> depthServers[4];  // 16, 24, 30 bits; 24 bits without MIT-SHM
+
+void stopAtExit() {
+    static const bool registered = std::atexit([] {
+                                       for (auto& server : servers) server.reset();
+                                       for (auto& server : depthServers) server.reset();
+                                   }) == 0;
+    (void)registered;
+}
 
 }  // namespace
 
@@ -127,15 +138,27 @@ std::string displayFor(Desktop desktop, std::string& why) {
     // The display the program was started with, read before any test points DISPLAY elsewhere.
     static const std::string given = std::getenv("DISPLAY") != nullptr ? std::getenv("DISPLAY") : "";
     if (desktop == Desktop::bare && !given.empty()) return given;
-    static const bool stopAtExit = std::atexit([] {
-                                       servers[0].reset();
-                                       servers[1].reset();
-                                   }) == 0;
-    (void)stopAtExit;
+    stopAtExit();
     std::unique_ptr<Server>& server = servers[desktop == Desktop::openbox ? 1 : 0];
     if (!server) server = std::make_unique<Server>(desktop == Desktop::openbox);
     why = server->why;
     return server->name;
+}
+
+std::string displayWithDepth(int depth, bool sharedMemory, std::string& why) {
+    const int slot = !sharedMemory ? (depth == 24 ? 3 : -1)
+                     : depth == 16 ? 0
+                     : depth == 24 ? 1
+                     : depth == 30 ? 2
+                                   : -1;
+    if (slot < 0) {
+        why = "no server of depth " + std::to_string(depth);
+        return "";
+    }
+    stopAtExit();
+    if (!depthServers[slot]) depthServers[slot] = std::make_unique<Server>(false, depth, sharedMemory);
+    why = depthServers[slot]->why;
+    return depthServers[slot]->name;
 }
 
 DawWindow::DawWindow(Display* connection, int width, int height) : display(connection) {

@@ -24,6 +24,10 @@ struct DesktopNamer {
 // bare desktop is $DISPLAY when one is set; the openbox desktop is always a server of its own, so the
 // window manager never meets another client's windows. Returns the display name, or "" with `why`.
 std::string displayFor(Desktop desktop, std::string& why);
+// A bare server of its own whose screen has `depth` bits (16, 24, 30: TrueColor), one per kind for the
+// program, stopped at exit; without MIT-SHM when `sharedMemory` is false (as a remote server is).
+// Returns the display name, or "" with `why`.
+std::string displayWithDepth(int depth, bool sharedMemory, std::string& why);
 
 // A top-level window as a DAW's main window: the window manager decorates and focuses it; it asks
 // for the keyboard (WM_HINTS input), holds the focus when the test starts, and records the key
