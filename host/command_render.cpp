@@ -51,7 +51,8 @@ struct RenderOptions {
     int block = 512;
     bool doublePrecision = false;
     double tailSeconds = 0.0;
-    int rate = 0;  // 0: each file's own
+    int rate = 0;           // 0: each file's own
+    bool rateDown = false;  // --rate may lie below a file's rate
     bool acceptTruncated = false;
 };
 
@@ -73,7 +74,7 @@ bool isFolder(const std::string& path) {
 RenderOptions parse(int argc, char** argv) {
     Arguments args(argc, argv,
                    {"set", "chunk", "save-chunk", "preset", "save-preset", "block", "tail", "rate"},
-                   {"double", "accept-truncated"});
+                   {"double", "accept-truncated", "rate-down"});
     const std::vector<std::string>& positional = args.positional();
     if (positional.size() < 3) args.expectPositional(3, "PLUGIN IN OUT");
     RenderOptions o;
@@ -101,6 +102,8 @@ RenderOptions parse(int argc, char** argv) {
     o.tailSeconds = parseNumber(args.value("tail", "0"), 0.0, 3600.0, "--tail");
     if (args.has("rate"))
         o.rate = static_cast<int>(parseInteger(args.value("rate"), 1000, 1536000, "--rate"));
+    o.rateDown = args.has("rate-down");
+    if (o.rateDown && o.rate == 0) throw UsageError("--rate-down goes with --rate");
     o.acceptTruncated = args.has("accept-truncated");
     return o;
 }
@@ -152,6 +155,13 @@ std::vector<Job> prepareJobs(const RenderOptions& o) {
                 job.inputPath + " has a sample rate of " + std::to_string(job.reader->sampleRate()) +
                 " Hz; --rate needs a file of at least " + std::to_string(kMinRateToResample) + " Hz");
         }
+        // --rate oversamples; below the file's rate it would take away the top of its band.
+        if (o.rate != 0 && o.rate < job.reader->sampleRate() && !o.rateDown) {
+            throw UsageError("--rate " + std::to_string(o.rate) + " is below the " +
+                             std::to_string(job.reader->sampleRate()) + " Hz of " + job.inputPath +
+                             " and would remove everything above " + std::to_string(o.rate / 2) +
+                             " Hz; --rate oversamples (--rate-down processes below the file's rate)");
+        }
         job.format = outputFormat(job.reader->format(), job.outputPath, job.reader->channels(),
                                   job.reader->sampleRate());
     }
@@ -172,6 +182,10 @@ void printSummary(const Job& job, const RenderOptions& o, const StreamResult& re
                 static_cast<unsigned long long>(result.framesWritten), reader.channels(),
                 reader.channels() == 1 ? "" : "s", processing.c_str(), o.block,
                 o.doublePrecision ? "64-bit" : "32-bit");
+    if (o.rate != 0 && o.rate < reader.sampleRate()) {
+        std::printf("band      processed at %d Hz: nothing above %d Hz of the input remains\n", o.rate,
+                    o.rate / 2);
+    }
     if (!job.damage.empty()) std::printf("damaged   %s: %s\n", job.inputPath.c_str(), job.damage.c_str());
     if (reader.frames() > result.framesRead) {
         std::printf("damaged   %s: only %llu of the %llu frames its header announces could be read\n",

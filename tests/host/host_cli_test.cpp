@@ -346,6 +346,15 @@ TEST_F(HostCli, BadRenderRequestsFailWithOneLineAndWriteNothing) {
         {{"--set", " =0.5"}, in, 2, "--set needs NAME=VALUE"},
         {{"--tail", "-1"}, in, 2, "--tail must be a number in 0..3600"},
         {{"--rate", "44.1k"}, in, 2, "--rate must be a whole number in 1000..1536000"},
+        // A rate below the file's takes away the top of its band: asked for in so many words only.
+        {{"--rate", "8000"},
+         in,
+         2,
+         "--rate 8000 is below the 44100 Hz of " + in +
+             " and would remove everything above 4000 Hz; --rate oversamples (--rate-down processes below "
+             "the "
+             "file's rate); see ferrox-host render --help"},
+        {{"--rate-down"}, in, 2, "--rate-down goes with --rate"},
         {{"--chunk", dir.file("empty.bin")},
          in,
          1,
@@ -518,6 +527,8 @@ TEST_F(HostCli, RateProcessesAtAnotherSampleRate) {
             const std::string chunk = dir.file("state.bin");
             std::vector<std::string> command{"render", kGain, in, out, "--rate", rate, "--save-chunk", chunk};
             if (*precision != '\0') command.push_back(precision);
+            const bool down = std::stoi(rate) < 44100;
+            if (down) command.push_back("--rate-down");
             const RunResult r = runHost(command);
             ASSERT_EQ(r.exitCode, 0) << r.err;
             EXPECT_NE(r.out.find(std::string("at 44100 Hz, processed at ") + rate + " Hz"), std::string::npos)
@@ -525,6 +536,7 @@ TEST_F(HostCli, RateProcessesAtAnotherSampleRate) {
             float floats[3];
             std::memcpy(floats, readFile(chunk).data(), sizeof floats);
             EXPECT_EQ(floats[2], std::stof(rate));  // the effect ran at that rate
+            EXPECT_EQ(linesStartingWith(r.out, "band      ").size(), down ? 1u : 0u) << r.out;
             const Audio rendered = readAudio(out);
             EXPECT_EQ(rendered.sampleRate, 44100);
             ASSERT_EQ(rendered.samples.size(), sine.samples.size());
