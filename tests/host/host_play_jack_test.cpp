@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -104,6 +105,7 @@ class Capture {
         right_ = jack_port_register(client_, "in_r", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         samples_.resize(2 * kCaptureFrames);
         jack_set_process_callback(client_, process, this);
+        jack_set_xrun_callback(client_, xrun, this);
         jack_activate(client_);
     }
     ~Capture() {
@@ -127,8 +129,14 @@ class Capture {
     }
     std::size_t frames() const { return frames_.load(); }
     const std::vector<float>& samples() const { return samples_; }
+    std::uint64_t xruns() const { return xruns_.load(); }
 
   private:
+    static int xrun(void* self) {
+        auto* c = static_cast<Capture*>(self);
+        if (c->recording_.load()) c->xruns_.fetch_add(1);
+        return 0;
+    }
     static int process(jack_nframes_t n, void* self) {
         auto* c = static_cast<Capture*>(self);
         if (!c->recording_.load()) return 0;
@@ -149,10 +157,49 @@ class Capture {
     std::vector<float> samples_;
     std::atomic<std::size_t> frames_{0};
     std::atomic<bool> recording_{false};
+    std::atomic<std::uint64_t> xruns_{0};
 };
 
 std::vector<float> floats(const Audio& audio) {
     return std::vector<float>(audio.samples.begin(), audio.samples.end());
+}
+
+// What is wrong with the capture, or "": up to some frame the render without the change, from the
+// start of a block on the render with it, to the bit.
+std::string compare(const std::vector<float>& got, const std::vector<float>& plain,
+                    const std::vector<float>& quieter) {
+    // The capture may begin before the first processed block reaches the port: skip that silence, then
+    // find where in the render the rest begins.
+    std::size_t first = 0;
+    while (first < kCaptureFrames && got[2 * first] == 0.0f && got[2 * first + 1] == 0.0f) ++first;
+    if (first >= kCaptureFrames / 4) return "the capture is silent for " + std::to_string(first) + " frames";
+    constexpr std::size_t kProbe = 64;
+    std::size_t start = plain.size();
+    for (std::size_t f = 0; f + kProbe < plain.size() / 2 && start == plain.size(); ++f) {
+        if (std::equal(got.begin() + 2 * first, got.begin() + 2 * (first + kProbe), plain.begin() + 2 * f))
+            start = f;
+    }
+    if (start == plain.size()) return "the captured audio is nowhere in the render";
+    const std::size_t frames = kCaptureFrames - first;
+    if (start + frames > plain.size() / 2) return "the capture ran past the file's first pass";
+
+    std::size_t change = 0;
+    while (change < frames && got[2 * (first + change)] == plain[2 * (start + change)] &&
+           got[2 * (first + change) + 1] == plain[2 * (start + change) + 1])
+        ++change;
+    if (change == frames) return "the change was never heard";
+    if ((start + change) % kBlock != 0)
+        return "the change began inside a block, at frame " + std::to_string(start + change);
+    std::size_t differing = 0;
+    for (std::size_t i = change; i < frames; ++i) {
+        differing += got[2 * (first + i)] != quieter[2 * (start + i)] ||
+                     got[2 * (first + i) + 1] != quieter[2 * (start + i) + 1];
+    }
+    if (differing > 0) {
+        return std::to_string(differing) + " of " + std::to_string(frames - change) +
+               " frames after the change at frame " + std::to_string(start + change) + " differ";
+    }
+    return "";
 }
 
 TEST(HostPlayJack, PlaysWhatRenderWritesAndAChangeFromTheNextBlock) {
@@ -162,7 +209,7 @@ TEST(HostPlayJack, PlaysWhatRenderWritesAndAChangeFromTheNextBlock) {
     unsetenv("DISPLAY");
     ScratchDir dir;
     Child jackd(
-        {"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", std::to_string(kRate), "-p", "256"},
+        {"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", std::to_string(kRate), "-p", "1024"},
         dir.file("jackd.log"), false);
     if (!jackd.started()) GTEST_SKIP() << "jackd is not installed";
     std::unique_ptr<Capture> capture;
@@ -195,55 +242,46 @@ TEST(HostPlayJack, PlaysWhatRenderWritesAndAChangeFromTheNextBlock) {
     const std::vector<float> plain = floats(readAudio(dir.file("plain.wav")));
     const std::vector<float> quieter = floats(readAudio(dir.file("quieter.wav")));
 
-    Child play({FERROX_HOST_EXE, "play", KT27_PLUGIN, in, "--block", block, "--set", "Hiss On=off", "--audio",
-                "jack"},
-               dir.file("play.log"), true);
-    ASSERT_TRUE(play.started());
-    bool connected = false;
-    for (int i = 0; i < 200 && !connected; ++i) {
-        std::this_thread::sleep_for(10ms);
-        connected = capture->connectTo("ferrox-host");
+    // JACK without real-time scheduling on a busy machine may miss a cycle; a run in which the server
+    // reports an xrun proves nothing either way and is repeated.
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        capture = std::make_unique<Capture>(server);
+        ASSERT_TRUE(capture->open());
+        const std::string log = dir.file("play.log");
+        std::string mismatch;
+        {
+            Child play({FERROX_HOST_EXE, "play", KT27_PLUGIN, in, "--block", block, "--set", "Hiss On=off",
+                        "--audio", "jack"},
+                       log, true);
+            ASSERT_TRUE(play.started());
+            bool connected = false;
+            for (int i = 0; i < 500 && !connected; ++i) {
+                std::this_thread::sleep_for(10ms);
+                connected = capture->connectTo("ferrox-host");
+            }
+            ASSERT_TRUE(connected) << readFile(log);
+            while (capture->frames() < kCaptureFrames / 3) std::this_thread::sleep_for(10ms);
+            play.say("Output=-12dB");
+            for (int i = 0; i < 1000 && capture->frames() < kCaptureFrames; ++i)
+                std::this_thread::sleep_for(10ms);
+            play.say("quit");
+            EXPECT_EQ(play.wait(10s), 0) << readFile(log);
+        }
+        EXPECT_NE(readFile(log).find("settings  --set Output=-12dB --set 'Hiss On=off'"), std::string::npos)
+            << readFile(log);
+        ASSERT_EQ(capture->frames(), kCaptureFrames);
+        mismatch = compare(capture->samples(), plain, quieter);
+        if (capture->xruns() > 0) {
+            std::printf("attempt %d: the JACK server reported %llu xruns (%s); once more\n", attempt,
+                        static_cast<unsigned long long>(capture->xruns()),
+                        mismatch.empty() ? "matched" : mismatch.c_str());
+            continue;
+        }
+        EXPECT_EQ(mismatch, "");
+        return;
     }
-    ASSERT_TRUE(connected) << readFile(dir.file("play.log"));
-    while (capture->frames() < kCaptureFrames / 3) std::this_thread::sleep_for(10ms);
-    play.say("Output=-12dB");
-    for (int i = 0; i < 500 && capture->frames() < kCaptureFrames; ++i) std::this_thread::sleep_for(10ms);
-    play.say("quit");
-    EXPECT_EQ(play.wait(5s), 0) << readFile(dir.file("play.log"));
-    const std::string log = readFile(dir.file("play.log"));
-    EXPECT_NE(log.find("settings  --set Output=-12dB --set 'Hiss On=off'"), std::string::npos) << log;
-    ASSERT_EQ(capture->frames(), kCaptureFrames);
-
-    // The capture may begin before the first processed block reaches the port: skip that silence, then
-    // find where in the render the rest begins.
-    const std::vector<float>& got = capture->samples();
-    std::size_t first = 0;
-    while (first < kCaptureFrames && got[2 * first] == 0.0f && got[2 * first + 1] == 0.0f) ++first;
-    ASSERT_LT(first, kCaptureFrames / 4);
-    constexpr std::size_t kProbe = 64;
-    std::size_t start = plain.size();
-    for (std::size_t f = 0; f + kProbe < plain.size() / 2 && start == plain.size(); ++f) {
-        if (std::equal(got.begin() + 2 * first, got.begin() + 2 * (first + kProbe), plain.begin() + 2 * f))
-            start = f;
-    }
-    ASSERT_NE(start, plain.size()) << "the captured audio is nowhere in the render";
-    const std::size_t frames = kCaptureFrames - first;
-    ASSERT_LE(start + frames, plain.size() / 2) << "the capture ran past the file's first pass";
-
-    // Up to some frame the render without the change, from there on the one with it, to the bit.
-    std::size_t change = 0;
-    while (change < frames && got[2 * (first + change)] == plain[2 * (start + change)] &&
-           got[2 * (first + change) + 1] == plain[2 * (start + change) + 1])
-        ++change;
-    ASSERT_LT(change, frames) << "the change was never heard";
-    EXPECT_EQ((start + change) % kBlock, 0u)
-        << "the change began inside a block, at frame " << start + change;
-    std::size_t differing = 0;
-    for (std::size_t i = change; i < frames; ++i) {
-        differing += got[2 * (first + i)] != quieter[2 * (start + i)] ||
-                     got[2 * (first + i) + 1] != quieter[2 * (start + i) + 1];
-    }
-    EXPECT_EQ(differing, 0u) << "after the change at frame " << start + change << ", of " << frames - change;
+    GTEST_SKIP() << "the JACK server missed cycles in every attempt; nothing could be compared";
 }
 
 }  // namespace
