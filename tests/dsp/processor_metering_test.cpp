@@ -1,11 +1,12 @@
-#include "dsp/meter/meter_feed.h"
-
+// The processor's metering step through the feed: which taps reach the meter, the peak, nothing while
+// the editor's controls do not exist, and no change to the audio.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "dsp/meter/meter_feed.h"
 #include "dsp/tape_processor.h"
 
 namespace ferrox {
