@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <vector>
 
 #include "host/host_error.h"
@@ -43,12 +44,65 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
+// An encoder's output held in memory, through libsndfile's virtual I/O.
+struct MemoryFile {
+    std::vector<char> bytes;
+    std::size_t position = 0;
+};
+
+MemoryFile& memory(void* user) { return *static_cast<MemoryFile*>(user); }
+
+sf_count_t memoryLength(void* user) { return static_cast<sf_count_t>(memory(user).bytes.size()); }
+
+sf_count_t memorySeek(sf_count_t offset, int whence, void* user) {
+    MemoryFile& m = memory(user);
+    const sf_count_t base = whence == SEEK_CUR   ? static_cast<sf_count_t>(m.position)
+                            : whence == SEEK_END ? static_cast<sf_count_t>(m.bytes.size())
+                                                 : 0;
+    if (base + offset < 0) return -1;
+    m.position = static_cast<std::size_t>(base + offset);
+    return static_cast<sf_count_t>(m.position);
+}
+
+sf_count_t memoryRead(void* data, sf_count_t count, void* user) {
+    MemoryFile& m = memory(user);
+    const std::size_t available = m.position < m.bytes.size() ? m.bytes.size() - m.position : 0;
+    const std::size_t n = std::min(available, static_cast<std::size_t>(count));
+    std::copy_n(m.bytes.data() + m.position, n, static_cast<char*>(data));
+    m.position += n;
+    return static_cast<sf_count_t>(n);
+}
+
+sf_count_t memoryWrite(const void* data, sf_count_t count, void* user) {
+    MemoryFile& m = memory(user);
+    const std::size_t n = static_cast<std::size_t>(count);
+    if (m.position + n > m.bytes.size()) m.bytes.resize(m.position + n);
+    std::copy_n(static_cast<const char*>(data), n, m.bytes.data() + m.position);
+    m.position += n;
+    return count;
+}
+
+sf_count_t memoryTell(void* user) { return static_cast<sf_count_t>(memory(user).position); }
+
+// Whether the library takes this format and really writes it: some it lists fail only when written
+// (MPEG Layer I and II are not implemented), so a few frames are written to memory to see.
 bool valid(int format, int channels, int sampleRate) {
     SF_INFO info{};
     info.format = format;
     info.channels = channels;
     info.samplerate = sampleRate;
-    return sf_format_check(&info) == SF_TRUE;
+    if (sf_format_check(&info) != SF_TRUE) return false;
+    // SD2 keeps its format in a resource fork, a file of its own beside the one named, which no
+    // descriptor reaches (a trial would make one in the current folder).
+    if ((format & SF_FORMAT_TYPEMASK) == SF_FORMAT_SD2) return false;
+    MemoryFile file;
+    SF_VIRTUAL_IO io{memoryLength, memorySeek, memoryRead, memoryWrite, memoryTell};
+    SNDFILE* trial = sf_open_virtual(&io, SFM_WRITE, &info, &file);
+    if (trial == nullptr) return false;
+    constexpr sf_count_t kFrames = 256;
+    const std::vector<float> silence(static_cast<std::size_t>(kFrames * channels), 0.0f);
+    const bool wrote = sf_writef_float(trial, silence.data(), kFrames) == kFrames;
+    return sf_close(trial) == 0 && wrote && !file.bytes.empty();
 }
 
 std::vector<int> librarySubtypes() {

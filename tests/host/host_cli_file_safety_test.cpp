@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <thread>
 
 #include "tests/host/host_test_support.h"
@@ -357,6 +358,37 @@ TEST_F(FileSafety, ResamplingMemoryIsBoundedByTheBlock) {
     EXPECT_NE(refused.err.find("has a sample rate of 1 Hz; --rate needs a file of at least 1000 Hz"),
               std::string::npos)
         << refused.err;
+}
+
+// Every extension offered writes a file that reads back, or is refused up front for the channels and
+// rate it cannot hold; none fails only once the render is done.
+TEST_F(FileSafety, OffersOnlyFormatsThatWrite) {
+    const RunResult list = runHost({"render", kGain, in, dir.file("out.xyz")});
+    const std::string marker = "it writes ";
+    const std::size_t at = list.err.find(marker);
+    ASSERT_NE(at, std::string::npos) << list.err;
+    std::vector<std::string> extensions;
+    std::istringstream words(list.err.substr(at + marker.size()));
+    for (std::string word; words >> word;) extensions.push_back(word.substr(1));
+    ASSERT_GE(extensions.size(), 10u) << list.err;
+    const std::string mono = dir.file("mono.wav");
+    writeAudio(mono, makeSignal(1, 48000, 4800, SF_FORMAT_WAV | SF_FORMAT_PCM_16));
+    for (const std::string& ext : extensions) {
+        SCOPED_TRACE(ext);
+        const std::string out = dir.file("out." + ext);
+        const RunResult r = runHost({"render", kGain, mono, out});
+        if (r.exitCode != 0) {
+            EXPECT_NE(r.err.find("files cannot hold 1 channel at 48000 Hz"), std::string::npos) << r.err;
+            EXPECT_FALSE(fileExists(out));
+            continue;
+        }
+        if (ext == "raw") continue;  // no header to read it back by
+        SF_INFO info{};
+        SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+        EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+        if (file != nullptr) sf_close(file);
+        EXPECT_EQ(info.channels, 1);
+    }
 }
 
 }  // namespace
