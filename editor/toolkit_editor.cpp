@@ -42,7 +42,8 @@ void ToolkitEditor::chooseScale(void* parent) {
 
 bool ToolkitEditor::open(void* parent) {
     hostWindow = parent;
-    chooseScale(parent);
+    // A headless frame (no host window) has no screen of its own: it keeps the scale chosen so far.
+    if (parent != nullptr || scale < 0) chooseScale(parent);
     return true;
 }
 

@@ -36,7 +36,7 @@ class ToolkitEditor : public VSTGUI::CEditorInterface {
     int height() const;
     // The screen scale the editor draws at, as an index of VSTGUI::kScales: the host's factor when it
     // gave one, else the screen's (os::screenScale), the nearest that the editor draws at. Chosen on
-    // the first ask for it and again at every open.
+    // the first ask for it and again at every open in a host's window.
     int scaleIndex();
     // A scale factor of the host's own (LV2's ui:scaleFactor) in place of the screen's; 0 for none.
     void setHostScale(double factor) { hostScale = factor; }

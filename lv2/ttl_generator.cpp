@@ -2,6 +2,9 @@
 // one description and one file of factory presets per edition, and the UI's description. Run by the build;
 // nothing of it is written by hand.
 //   ferrox-lv2-ttl OUTPUT_DIR PLUGIN_BINARY UI_BINARY
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
+
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -153,7 +156,9 @@ std::string uiDescription() {
     out << kPrefixes << "<" << kUiUri << ">\n"
         << "    a ui:X11UI ;\n"
         << "    lv2:requiredFeature ui:parent , ui:idleInterface ;\n"
-        << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize ;\n"
+        << "    lv2:optionalFeature ui:resize , ui:touch , ui:noUserResize , <" LV2_URID__map
+           "> , <" LV2_OPTIONS__options "> ;\n"
+        << "    <" LV2_OPTIONS__supportedOption "> ui:scaleFactor ;\n"
         << "    lv2:extensionData ui:idleInterface ;\n"
         << "    ui:portNotification\n";
     const char* meters[] = {kVuLevelSymbol, kPeakLevelSymbol};

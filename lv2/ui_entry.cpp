@@ -1,7 +1,10 @@
 // The LV2 UI entry of the bundle's binary: the X11 UI of the edition with editor. It embeds the same
 // editor as the VST edition in the host's parent window, runs on the host's idle calls, reports its
 // fixed size, brackets every drag with a touch gesture and follows the host's port changes.
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
+#include <lv2/urid/urid.h>
 
 #include <cstdint>
 #include <cstring>
@@ -24,6 +27,23 @@ const void* feature(const LV2_Feature* const* features, const char* uri) {
     return nullptr;
 }
 
+// The host's ui:scaleFactor among the instantiation options (a float, as hosts give it); 0 without one.
+double hostScaleFactor(const LV2_Feature* const* features) {
+    const auto* map = static_cast<const LV2_URID_Map*>(feature(features, LV2_URID__map));
+    const auto* options = static_cast<const LV2_Options_Option*>(feature(features, LV2_OPTIONS__options));
+    if (map == nullptr || options == nullptr) return 0.0;
+    const LV2_URID scaleFactor = map->map(map->handle, LV2_UI__scaleFactor);
+    const LV2_URID atomFloat = map->map(map->handle, LV2_ATOM__Float);
+    for (const LV2_Options_Option* o = options; o->key != 0 || o->value != nullptr; ++o) {
+        if (o->key != scaleFactor || o->type != atomFloat || o->size != sizeof(float) || o->value == nullptr)
+            continue;
+        float factor;
+        std::memcpy(&factor, o->value, sizeof factor);
+        return static_cast<double>(factor);
+    }
+    return 0.0;
+}
+
 class TapeUi {
   public:
     explicit TapeUi(const UiHost& host)
@@ -35,12 +55,14 @@ class TapeUi {
     TapeUi(const TapeUi&) = delete;
     TapeUi& operator=(const TapeUi&) = delete;
 
-    bool open(void* parent) {
+    // At the host's scale factor when it gave one (0: the screen's).
+    bool open(void* parent, double hostScale) {
+        editor->setHostScale(hostScale);
         return editor->open(parent) && editor->getFrame()->getSystemWindow() != nullptr;
     }
     void* window() const { return editor->getFrame()->getSystemWindow(); }
     void idle() { editor->idle(); }
-    // The editor's fixed size, from its background image.
+    // The editor's size at its scale, from its background image.
     void size(int& width, int& height) const {
         width = editor->width();
         height = editor->height();
@@ -78,7 +100,7 @@ LV2UI_Handle instantiate(const LV2UI_Descriptor*, const char* pluginUri, const c
 
     auto* ui = new (std::nothrow) TapeUi(host);
     if (ui == nullptr) return nullptr;
-    if (!ui->open(parent)) {
+    if (!ui->open(parent, hostScaleFactor(features))) {
         delete ui;
         return nullptr;
     }

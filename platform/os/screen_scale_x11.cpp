@@ -10,30 +10,37 @@ namespace ferrox::os {
 
 namespace {
 
-// Xft.dpi from the RESOURCE_MANAGER property of the display's root window (xrdb), / 96; 0 when unset.
-double xftScale() {
+// The display's resource database (xrdb) as its server holds it, read once per process: hosts ask for
+// the size often, and a connection per ask would be one too many. A session's Xft.dpi rarely changes;
+// a host started afterwards sees the new one.
+double desktopXftScale() {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) return 0.0;
-    double factor = 0.0;
-    if (const char* resources = XResourceManagerString(display)) {
-        XrmInitialize();
-        if (XrmDatabase database = XrmGetStringDatabase(resources)) {
-            char* type = nullptr;
-            XrmValue value{};
-            if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr)
-                factor = parseScaleFactor(value.addr) / 96.0;
-            XrmDestroyDatabase(database);
-        }
-    }
+    const double factor = xftScaleOf(XResourceManagerString(display));
     XCloseDisplay(display);
     return factor;
 }
 
 }  // namespace
 
+double xftScaleOf(const char* resources) {
+    if (resources == nullptr) return 0.0;
+    XrmInitialize();
+    XrmDatabase database = XrmGetStringDatabase(resources);
+    if (database == nullptr) return 0.0;
+    double factor = 0.0;
+    char* type = nullptr;
+    XrmValue value{};
+    if (XrmGetResource(database, "Xft.dpi", "Xft.Dpi", &type, &value) && value.addr != nullptr)
+        factor = parseScaleFactor(value.addr) / 96.0;
+    XrmDestroyDatabase(database);
+    return factor;
+}
+
 double screenScale(void* /*parentWindow*/) {
     if (const double chosen = parseScaleFactor(std::getenv("FERROX_UI_SCALE")); chosen > 0.0) return chosen;
-    if (const double xft = xftScale(); xft > 0.0) return xft;
+    static const double xft = desktopXftScale();
+    if (xft > 0.0) return xft;
     if (const double gdk = parseScaleFactor(std::getenv("GDK_SCALE")); gdk > 0.0) return gdk;
     return 1.0;
 }

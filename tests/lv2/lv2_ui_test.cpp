@@ -11,6 +11,8 @@
 #include <X11/keysym.h>
 #include <dlfcn.h>
 #include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/options/options.h>
 #include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
@@ -115,7 +117,18 @@ class Lv2UiTest : public ::testing::Test {
                                     reinterpret_cast<void*>(static_cast<std::uintptr_t>(host))};
         const LV2_Feature touch = {LV2_UI__touch, &touchFeature};
         const LV2_Feature resize = {LV2_UI__resize, &resizeFeature};
-        const LV2_Feature* features[] = {&parent, &touch, &resize, nullptr};
+        // The host's scale factor, when the test gives one, as an instantiation option.
+        const LV2_Feature map = {LV2_URID__map, &uridMap};
+        const float factor = static_cast<float>(scaleFactor);
+        const LV2_Options_Option options[] = {{LV2_OPTIONS_INSTANCE, 0, uridOf(LV2_UI__scaleFactor),
+                                               sizeof factor, uridOf(LV2_ATOM__Float), &factor},
+                                              {LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr}};
+        const LV2_Feature optionsFeature = {LV2_OPTIONS__options, const_cast<LV2_Options_Option*>(options)};
+        const LV2_Feature* features[] = {&parent, &touch, &resize, nullptr, nullptr, nullptr};
+        if (scaleFactor > 0.0) {
+            features[3] = &map;
+            features[4] = &optionsFeature;
+        }
         LV2UI_Widget widget = nullptr;
         handle = descriptor->instantiate(descriptor, editorPorts().uri, bundle, recordWrite, &recorded,
                                          &widget, features);
@@ -204,6 +217,19 @@ class Lv2UiTest : public ::testing::Test {
         idleFor(2);
     }
 
+    // A URID map of its own: each URI gets the next number.
+    static LV2_URID mapUri(LV2_URID_Map_Handle handle, const char* uri) {
+        auto* uris = static_cast<std::vector<std::string>*>(handle);
+        for (std::size_t i = 0; i < uris->size(); ++i)
+            if ((*uris)[i] == uri) return static_cast<LV2_URID>(i + 1);
+        uris->push_back(uri);
+        return static_cast<LV2_URID>(uris->size());
+    }
+    LV2_URID uridOf(const char* uri) { return mapUri(&mappedUris, uri); }
+
+    double scaleFactor = 0.0;  // set before SetUp by a test at another scale
+    std::vector<std::string> mappedUris;
+    LV2_URID_Map uridMap{&mappedUris, mapUri};
     Display* display = nullptr;
     ::Window host = 0, child = 0;
     void* library = nullptr;
@@ -225,6 +251,36 @@ TEST_F(Lv2UiTest, ReportsItsSizeAndShowsTheGoldenPanel) {
     EXPECT_EQ(parentOfChild, host);
     EXPECT_EQ(differenceAfterIdle(golden()), 0) << "pixels differ from the golden panel";
     EXPECT_TRUE(recorded.writes.empty());
+}
+
+class Lv2UiAtTwiceTheScaleTest : public Lv2UiTest {
+  protected:
+    void SetUp() override {
+        scaleFactor = 2.0;
+        Lv2UiTest::SetUp();
+    }
+};
+
+// ui:scaleFactor 2: a 1040 x 880 widget, asked for by ui:resize, showing the 2x panel (the part of it
+// that the 520 x 440 host window shows).
+TEST_F(Lv2UiAtTwiceTheScaleTest, MakesAWidgetOfTwiceTheSizeWithThe2xPanel) {
+    EXPECT_EQ(recorded.resizeWidth, 2 * kWidth);
+    EXPECT_EQ(recorded.resizeHeight, 2 * kHeight);
+    ::Window root = 0;
+    int x = 0, y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    ASSERT_NE(XGetGeometry(display, child, &root, &x, &y, &width, &height, &border, &depth), 0);
+    EXPECT_EQ(width, 2u * kWidth);
+    EXPECT_EQ(height, 2u * kHeight);
+    editortest::Image panel;
+    ASSERT_TRUE(editortest::readPng(std::string(FERROX_EDITOR_GOLDEN_DIR) + "/panel_default_x2.png", panel));
+    ASSERT_EQ(panel.width, 2 * kWidth);
+    std::vector<std::uint32_t> corner;
+    for (int row = 0; row < kHeight; ++row)
+        for (int col = 0; col < kWidth; ++col)
+            corner.push_back(
+                panel.rgb[static_cast<std::size_t>(row) * static_cast<std::size_t>(panel.width) + col]);
+    EXPECT_EQ(differenceAfterIdle(corner), 0) << "pixels differ from the 2x golden panel";
 }
 
 TEST_F(Lv2UiTest, ADragSendsOneTouchPairAroundPortWritesOnTheGrid) {
