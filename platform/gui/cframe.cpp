@@ -6,6 +6,7 @@
 #include "platform/gui/cbitmap.h"
 #include "platform/gui/ui_scale.h"
 #include "platform/os/headless_window.h"
+#include "platform/os/tick_count.h"
 #include "platform/os/window.h"
 
 namespace VSTGUI {
@@ -69,6 +70,10 @@ class CFrame::WindowBridge final : public ferrox::os::WindowEventSink {
     void windowMouseDown(int x, int y, long buttons) override {
         CPoint p = units(x, y);
         frame.onMouseDown(p, buttons);
+    }
+    void windowPressTime(std::uint32_t milliseconds) override {
+        frame.nextPressTimeMs = milliseconds;
+        frame.nextPressTimed = true;
     }
     void windowMouseMoved(int x, int y, long buttons) override {
         CPoint p = units(x, y);
@@ -268,6 +273,8 @@ CView* CFrame::viewAt(const CPoint& where) const {
 }
 
 CMouseEventResult CFrame::onMouseDown(CPoint& where, long buttons) {
+    pressTimeMs = nextPressTimed ? nextPressTimeMs : ferrox::os::tickCountMs();
+    nextPressTimed = false;
     if (isClosed()) return kMouseEventNotHandled;
     const InputEntry entry(*this, where, buttons);
     CMouseEventResult result = kMouseEventNotHandled;

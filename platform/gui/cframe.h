@@ -74,6 +74,9 @@ class CFrame : public CView {
     // The state of the latest input event.
     long getCurrentMouseButtons() const { return currentButtons; }
     CPoint getCurrentMouseLocation() const { return currentLocation; }
+    // When the latest press was made (milliseconds, wrapping): the event's own time where the window
+    // tells it, else the tick count when the press was handled.
+    std::uint32_t getPressTime() const { return pressTimeMs; }
 
     void setFocusView(CView* view);
     CView* getFocusView() const { return focusView; }
@@ -117,6 +120,9 @@ class CFrame : public CView {
     CView* mouseDownView = nullptr;
     long currentButtons = 0;
     CPoint currentLocation;
+    std::uint32_t pressTimeMs = 0;
+    std::uint32_t nextPressTimeMs = 0;
+    bool nextPressTimed = false;
     bool pumping = false;
     bool drawing = false;
     int inputHolds = 0;

@@ -98,7 +98,9 @@ void CTextEdit::draw(CDrawContext* context) {
 
 CMouseEventResult CTextEdit::onMouseDown(CPoint& where, long buttons) {
     if (!getMouseEnabled() || (buttons & kLButton) == 0) return kMouseEventNotHandled;
-    const std::uint32_t now = ferrox::os::tickCountMs();
+    // Timed by the press itself: a busy host that handles two quick presses late still gets a double
+    // click.
+    const std::uint32_t now = getFrame() != nullptr ? getFrame()->getPressTime() : ferrox::os::tickCountMs();
     const bool doubleClick = now - lastPressMs <= kTextEditDoubleClickMs &&
                              std::abs(where.x - lastPress.x) <= kTextEditDoubleClickDistance &&
                              std::abs(where.y - lastPress.y) <= kTextEditDoubleClickDistance;

@@ -26,6 +26,10 @@ enum InputFlags : long {
 class WindowEventSink {
   public:
     virtual void windowMouseDown(int x, int y, long buttons) = 0;
+    // The time of the press that windowMouseDown reports next, in milliseconds on the system's event
+    // clock (wrapping), told by a back-end whose events carry it: a press is timed when the user made
+    // it, not when a busy host got round to it. Without it a press is timed when it is handled.
+    virtual void windowPressTime(std::uint32_t /*milliseconds*/) {}
     virtual void windowMouseMoved(int x, int y, long buttons) = 0;
     virtual void windowMouseUp(int x, int y, long buttons) = 0;
     virtual void windowWheel(int x, int y, float notches, long buttons) = 0;

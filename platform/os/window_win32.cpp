@@ -204,6 +204,7 @@ class Win32Window final : public Window {
                 capturing = true;
                 lastX = x;
                 lastY = y;
+                sink.windowPressTime(static_cast<std::uint32_t>(GetMessageTime()));
                 sink.windowMouseDown(x, y, flagsFromKeys(wParam));
                 return true;
             case WM_LBUTTONUP:

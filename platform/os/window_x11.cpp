@@ -261,6 +261,7 @@ class X11Window final : public Window {
                 }
                 const long flag = flagForButton(e.button);
                 if (flag == 0) break;
+                sink.windowPressTime(static_cast<std::uint32_t>(e.time));
                 sink.windowMouseDown(e.x, e.y, flagsFromState(e.state) | flag);
                 // The view that took the press keeps the keys, even when the press made the window manager
                 // focus the host's window a moment earlier.

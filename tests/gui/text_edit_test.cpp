@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "platform/os/headless_window.h"
 #include "platform/os/tick_count.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -284,6 +286,32 @@ TEST_F(TextEditTest, ClicksPlaceTheCaretAndADoubleClickSelectsAll) {
     }
     key(VirtualKey::kReturn);
     EXPECT_EQ(text(), "3");
+}
+
+// Presses are timed by the window's events where it tells their time: two presses 100 ms apart that a
+// busy host handles 2 s apart are a double click; two made 2 s apart and handled at once are not.
+TEST_F(TextEditTest, ADoubleClickIsTimedByTheEventsNotByWhenTheyAreHandled) {
+    ferrox::os::WindowEventSink* window = frame->getHeadlessWindow()->eventSink();
+    ASSERT_NE(window, nullptr);
+    field->setText("1.25");
+    press(20, 15);  // opens the box
+    auto pressAt = [&](std::uint32_t eventMs, int x) {
+        window->windowPressTime(eventMs);
+        window->windowMouseDown(x, 15, kLButton);
+        window->windowMouseUp(x, 15, 0);
+    };
+    for (const auto& [firstMs, secondMs, handledApart, selects] :
+         {std::tuple<std::uint32_t, std::uint32_t, unsigned, bool>{50000, 50100, 2000, true},
+          std::tuple<std::uint32_t, std::uint32_t, unsigned, bool>{0xffffffc0u, 0x40u, 2000, true},
+          std::tuple<std::uint32_t, std::uint32_t, unsigned, bool>{60000, 62000, 0, false}}) {
+        pressAt(firstMs, 25);
+        testNow += handledApart;
+        pressAt(secondMs, 26);
+        EXPECT_EQ(field->getEditing().hasSelection(), selects) << firstMs << " to " << secondMs;
+        testNow += 5000;
+        press(39, 15);  // a lone press (timed when handled) that places the caret
+    }
+    key(VirtualKey::kEscape);
 }
 
 // The open box shows the selection behind the text and, without a selection, the caret.
