@@ -37,6 +37,14 @@ int nearestPoint(const ControlPort& port, float value) {
     return nearest;
 }
 
+// A continuous value without a unit of its own ("HB Strn") is a coefficient; switches have none but
+// their scale points' ("VU Ref" in dB).
+const char* unitTerm(const ParameterRow& row, PortKind kind) {
+    if (kind == PortKind::toggle) return nullptr;
+    if (kind == PortKind::continuous && row.unit == Unit::none) return kCoefficientTerm;
+    return unitWords(row.unit).term;
+}
+
 EditionPorts makePorts(const Edition& edition, const char* uri) {
     EditionPorts ports{&edition, uri, {}, parameterCount(edition), edition.hasEditor};
     for (int i = 0; i < ports.controlCount; ++i) {
@@ -47,12 +55,15 @@ EditionPorts makePorts(const Edition& edition, const char* uri) {
             &row,
             i,
             row.symbol,
+            portDescription(row.id).name,
             row.name,
+            portDescription(row.id).comment,
+            portDescription(row.id).group,
             kind,
             static_cast<float>(range.lowest),
             static_cast<float>(range.highest),
             static_cast<float>(range.defaultValue),
-            kind == PortKind::toggle ? nullptr : unitWords(row.unit).term,
+            unitTerm(row, kind),
             kind == PortKind::enumeration ? row.steps : nullptr,
             kind == PortKind::enumeration ? row.stepCount : 0,
         };

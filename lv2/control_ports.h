@@ -1,11 +1,13 @@
 // The LV2 edition's control ports: one per parameter of an edition, in the edition's order, in the
-// unit a user reads, as the parameter table describes them. The Turtle generator, the plug-in and the
-// UI all read these; the mapping between a port's unit and the parameter's normalised value is the
-// table's own (the one the editor and every other adapter use).
+// unit a user reads, as the parameter table describes them, with the names, comments and groups of
+// port_descriptions.h. The Turtle generator, the plug-in and the UI all read these. A continuous port
+// maps to the parameter's normalised value by the table's own mapping (the one the editor and every
+// other adapter use); a switch's port reads as LV2 reads it (toNormalised).
 #pragma once
 
 #include <array>
 
+#include "lv2/port_descriptions.h"
 #include "parameters/edition.h"
 #include "parameters/parameter_table.h"
 
@@ -21,12 +23,15 @@ struct ControlPort {
     const ParameterRow* row;
     int parameter;  // the edition's parameter index
     const char* symbol;
-    const char* name;
+    const char* name;       // the full name a user reads ("Record low shelf")
+    const char* shortName;  // the host's 8-character name, as the VST editions show it ("EQ RecLo")
+    const char* comment;    // one sentence: what the port does, in its unit
+    PortGroup group;
     PortKind kind;
     float minimum;
     float maximum;
     float defaultValue;
-    const char* unit;  // LV2 units term ("db", "hz") or null
+    const char* unit;  // LV2 units term ("db", "hz", "coef" for a plain number) or null
     const Step* points;
     int pointCount;
 };

@@ -31,6 +31,19 @@ static_assert(urisInEditionOrder(), "one URI per edition, in the order of kEditi
 inline constexpr const char* kUiUri = "urn:mossgate-lab:kt27-g-ui";
 inline constexpr const char* kUiDescriptionFile = "kt27-g-ui.ttl";
 
+// The LV2 version of the vendor version 1310 ("1.31", the last digit a fix level): minor 2 x 131, micro
+// 2 x 0. Doubling keeps the order of versions and makes both even, which LV2 reads as a release (an
+// odd number, or minor 0, marks a development build that hosts may hide).
+inline constexpr int kMinorVersion = 2 * (kVendorVersion / 10);
+inline constexpr int kMicroVersion = 2 * (kVendorVersion % 10);
+static_assert(kMinorVersion > 0 && kMinorVersion % 2 == 0 && kMicroVersion % 2 == 0, "a release version");
+
+// The licence of LICENSE, as doap names it.
+inline constexpr const char* kLicenseUri = "http://opensource.org/licenses/isc";
+
+// LV2's unit for a plain number.
+inline constexpr const char* kCoefficientTerm = "coef";
+
 inline constexpr const char* kVuLevelSymbol = "vu_level";
 inline constexpr const char* kPeakLevelSymbol = "peak_level";
 inline constexpr float kMeterPortMaximum = 2.0f;

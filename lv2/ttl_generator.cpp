@@ -24,6 +24,7 @@ const char* const kPrefixes =
     "@prefix foaf: <http://xmlns.com/foaf/0.1/> .\n"
     "@prefix lv2: <http://lv2plug.in/ns/lv2core#> .\n"
     "@prefix pset: <http://lv2plug.in/ns/ext/presets#> .\n"
+    "@prefix pg: <http://lv2plug.in/ns/ext/port-groups#> .\n"
     "@prefix rdf: <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
     "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
@@ -57,19 +58,32 @@ std::string pointLabel(const char* label) {
     return text;
 }
 
-void audioPort(std::ostream& out, unsigned index, bool input, const char* symbol, const char* name) {
-    out << "    [\n        a lv2:" << (input ? "InputPort" : "OutputPort") << " , lv2:AudioPort ;\n"
-        << "        lv2:index " << index << " ;\n        lv2:symbol " << quoted(symbol) << " ;\n"
-        << "        lv2:name " << quoted(name) << "\n    ]";
+// Group resources are named after the plug-in: "<urn:mossgate-lab:kt27-g#record_eq>".
+std::string groupUri(const EditionPorts& edition, const char* symbol) {
+    return std::string("<") + edition.uri + "#" + symbol + ">";
 }
 
-void controlPort(std::ostream& out, unsigned index, const ControlPort& port) {
+void audioPort(std::ostream& out, const EditionPorts& edition, unsigned index) {
+    const bool input = index < 2, left = index % 2 == 0;
+    out << "    [\n        a lv2:" << (input ? "InputPort" : "OutputPort") << " , lv2:AudioPort ;\n"
+        << "        lv2:index " << index << " ;\n        lv2:symbol "
+        << quoted((std::string(input ? "in_" : "out_") + (left ? "l" : "r")).c_str()) << " ;\n"
+        << "        lv2:name " << quoted((std::string(input ? "In " : "Out ") + (left ? "L" : "R")).c_str())
+        << " ;\n        pg:group " << groupUri(edition, input ? "in" : "out") << " ;\n"
+        << "        lv2:designation pg:" << (left ? "left" : "right") << "\n    ]";
+}
+
+void controlPort(std::ostream& out, const EditionPorts& edition, unsigned index, const ControlPort& port) {
     out << "    [\n        a lv2:InputPort , lv2:ControlPort ;\n"
         << "        lv2:index " << index << " ;\n        lv2:symbol " << quoted(port.symbol) << " ;\n"
         << "        lv2:name " << quoted(port.name) << " ;\n"
+        << "        lv2:shortName " << quoted(port.shortName) << " ;\n"
+        << "        rdfs:comment " << quoted(port.comment) << " ;\n"
         << "        lv2:default " << number(port.defaultValue) << " ;\n"
         << "        lv2:minimum " << number(port.minimum) << " ;\n"
         << "        lv2:maximum " << number(port.maximum);
+    if (port.group != PortGroup::none)
+        out << " ;\n        pg:group " << groupUri(edition, groupName(port.group).symbol);
     if (port.unit != nullptr) out << " ;\n        units:unit units:" << port.unit;
     switch (port.kind) {
         case PortKind::continuous:
@@ -89,11 +103,38 @@ void controlPort(std::ostream& out, unsigned index, const ControlPort& port) {
     out << "\n    ]";
 }
 
-void meterPort(std::ostream& out, unsigned index, const char* symbol, const char* name) {
+void meterPort(std::ostream& out, const EditionPorts& edition, unsigned index, const char* symbol,
+               const char* name, const char* comment) {
     out << "    [\n        a lv2:OutputPort , lv2:ControlPort ;\n"
         << "        lv2:index " << index << " ;\n        lv2:symbol " << quoted(symbol) << " ;\n"
         << "        lv2:name " << quoted(name) << " ;\n"
+        << "        rdfs:comment " << quoted(comment) << " ;\n"
+        << "        pg:group " << groupUri(edition, groupName(PortGroup::meter).symbol) << " ;\n"
+        << "        units:unit units:" << kCoefficientTerm << " ;\n"
         << "        lv2:minimum 0.0 ;\n        lv2:maximum " << number(kMeterPortMaximum) << "\n    ]";
+}
+
+// The groups the edition's ports sit in: the stereo input and output, then each control group that
+// has a port.
+void groups(std::ostream& out, const EditionPorts& edition) {
+    out << "\n"
+        << groupUri(edition, "in") << "\n    a pg:InputGroup , pg:StereoGroup ;\n"
+        << "    lv2:symbol \"in\" ;\n    lv2:name \"Input\" .\n";
+    out << "\n"
+        << groupUri(edition, "out") << "\n    a pg:OutputGroup , pg:StereoGroup ;\n"
+        << "    lv2:symbol \"out\" ;\n    lv2:name \"Output\" ;\n"
+        << "    pg:source " << groupUri(edition, "in") << " .\n";
+    for (int g = static_cast<int>(PortGroup::recordEq); g <= static_cast<int>(PortGroup::meter); ++g) {
+        const auto group = static_cast<PortGroup>(g);
+        bool used = group == PortGroup::meter && edition.meters;
+        for (int i = 0; i < edition.controlCount; ++i)
+            used = used || edition.controls[static_cast<std::size_t>(i)].group == group;
+        if (!used) continue;
+        out << "\n"
+            << groupUri(edition, groupName(group).symbol) << "\n    a pg:Group ;\n"
+            << "    lv2:symbol " << quoted(groupName(group).symbol) << " ;\n"
+            << "    lv2:name " << quoted(groupName(group).name) << " .\n";
+    }
 }
 
 std::string pluginDescription(const EditionPorts& edition) {
@@ -102,31 +143,34 @@ std::string pluginDescription(const EditionPorts& edition) {
         << "    a lv2:Plugin , lv2:SimulatorPlugin , doap:Project ;\n"
         << "    doap:name " << quoted(edition.name()) << " ;\n"
         << "    doap:maintainer [ foaf:name " << quoted(ferrox::kVendorName) << " ] ;\n"
+        << "    doap:license <" << kLicenseUri << "> ;\n"
+        << "    lv2:minorVersion " << kMinorVersion << " ;\n"
+        << "    lv2:microVersion " << kMicroVersion << " ;\n"
         << "    lv2:optionalFeature lv2:hardRTCapable ;\n"
         // The state interface only tells the plug-in that a whole state (a preset) arrives; the
         // control ports hold every value.
-        << "    lv2:extensionData state:interface ;\n";
+        << "    lv2:extensionData state:interface ;\n"
+        << "    pg:mainInput " << groupUri(edition, "in") << " ;\n"
+        << "    pg:mainOutput " << groupUri(edition, "out") << " ;\n";
     if (edition.meters) out << "    ui:ui <" << kUiUri << "> ;\n";
     out << "    lv2:port\n";
-    audioPort(out, 0, true, "in_l", "In L");
-    out << " ,\n";
-    audioPort(out, 1, true, "in_r", "In R");
-    out << " ,\n";
-    audioPort(out, 2, false, "out_l", "Out L");
-    out << " ,\n";
-    audioPort(out, 3, false, "out_r", "Out R");
+    for (unsigned index = 0; index < 4; ++index) {
+        if (index > 0) out << " ,\n";
+        audioPort(out, edition, index);
+    }
     unsigned index = 4;
     for (int i = 0; i < edition.controlCount; ++i) {
         out << " ,\n";
-        controlPort(out, index++, edition.controls[static_cast<std::size_t>(i)]);
+        controlPort(out, edition, index++, edition.controls[static_cast<std::size_t>(i)]);
     }
     if (edition.meters) {
         out << " ,\n";
-        meterPort(out, index++, kVuLevelSymbol, "VU Level");
+        meterPort(out, edition, index++, kVuLevelSymbol, "VU level", kVuLevelComment);
         out << " ,\n";
-        meterPort(out, index++, kPeakLevelSymbol, "Peak Level");
+        meterPort(out, edition, index++, kPeakLevelSymbol, "Peak level", kPeakLevelComment);
     }
     out << " .\n";
+    groups(out, edition);
     return out.str();
 }
 

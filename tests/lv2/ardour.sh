@@ -30,13 +30,14 @@ source tests/ardour/session_steps.sh
 # Only our bundle: Ardour scans LV2_PATH.
 export LV2_PATH=$bundles
 
-# The control inputs as lilv reads them: NAMES LOWERS UPPERS DEFAULTS STEPPED, one line each, "|" lists
-# that start with "|" (ardour7-lua would read a leading "-" as an option of its own).
+# The control inputs as lilv reads them: NAMES LOWERS UPPERS DEFAULTS STEPPED SYMBOLS, one line each,
+# "|" lists that start with "|" (ardour7-lua would read a leading "-" as an option of its own).
 control_ports() {
   lv2info "$1" 2>/dev/null | awk '
     function flush() {
       if (control && input) {
-        names = names sep name; lo = lo sep min; hi = hi sep max; def = def sep dflt; st = st sep step; sep = "|"
+        names = names sep name; lo = lo sep min; hi = hi sep max; def = def sep dflt; st = st sep step
+        sy = sy sep symbol; sep = "|"
       }
       control = input = step = 0
     }
@@ -45,31 +46,47 @@ control_ports() {
     /InputPort/ { input = 1 }
     /lv2core#(integer|toggled)/ { step = 1 }
     /^\t\tName:/ { sub(/^\t\tName: +/, ""); name = $0 }
+    /^\t\tSymbol:/ { symbol = $2 }
     /^\t\tMinimum:/ { min = $2 }
     /^\t\tMaximum:/ { max = $2 }
     /^\t\tDefault:/ { dflt = $2 }
-    END { flush(); print "|" names; print "|" lo; print "|" hi; print "|" def; print "|" st }'
+    END { flush(); print "|" names; print "|" lo; print "|" hi; print "|" def; print "|" st; print "|" sy }'
 }
 
-check_plugin() {  # check_plugin ID URI
-  local id=$1 uri=$2
-  local ports names lowers uppers defaults stepped
+# first COUNT LIST: the first COUNT items of a "|" list.
+first() { cut -d'|' -f1-$(($1 + 1)) <<<"$2"; }
+
+check_plugin() {  # check_plugin ID URI FIXTURE
+  local id=$1 uri=$2 fixture=$3
+  local ports names lowers uppers defaults stepped symbols
   ports=$(control_ports "$uri")
-  { read -r names; read -r lowers; read -r uppers; read -r defaults; read -r stepped; } <<<"$ports"
+  { read -r names; read -r lowers; read -r uppers; read -r defaults; read -r stepped; read -r symbols; } <<<"$ports"
   if [ "$names" = "|" ] || [ -z "$names" ]; then
     fail "$id/lilv" "lv2info does not find $uri in $bundles"; return
   fi
-  # The "Hiss dB" and "Hiss On" ports' positions among the control inputs.
+  # The hiss ports' positions among the control inputs.
   local hiss_level hiss_on
-  hiss_level=$(tr '|' '\n' <<<"${names#|}" | grep -nx 'Hiss dB' | cut -d: -f1)
-  hiss_on=$(tr '|' '\n' <<<"${names#|}" | grep -nx 'Hiss On' | cut -d: -f1)
+  hiss_level=$(tr '|' '\n' <<<"${symbols#|}" | grep -nx 'hiss_level' | cut -d: -f1)
+  hiss_on=$(tr '|' '\n' <<<"${symbols#|}" | grep -nx 'hiss_on' | cut -d: -f1)
   step_cmd=("$lua" tests/lv2/ardour_session.lua)
   step_args=("$uri" "$id" "$names" "$lowers" "$uppers" "$defaults" "$stepped" $((hiss_level - 1))
     $((hiss_on - 1)))
-  run_session "$id" "$work/session-$id" || return
-  check_levels "$id" "$work/session-$id" hiss-66 -66 hiss-36 -36
+  if run_session "$id" "$work/session-$id"; then
+    check_levels "$id" "$work/session-$id" hiss-66 -66 hiss-36 -36
+  fi
+
+  # A session that an earlier build saved (the distinctive state of the state step on the ports it
+  # had, kept in tests/lv2/sessions) loads with the same values on those ports.
+  local saved
+  saved=$(grep -c '<Port symbol=' "$fixture")
+  mkdir -p "$work/fixture-$id"
+  cp "$fixture" "$work/fixture-$id/lv2-check.ardour"
+  step_args=("$uri" "$id-saved-earlier" "$(first "$saved" "$names")" "$(first "$saved" "$lowers")"
+    "$(first "$saved" "$uppers")" "$(first "$saved" "$defaults")" "$(first "$saved" "$stepped")"
+    $((hiss_level - 1)) $((hiss_on - 1)))
+  run_step "$id-saved-earlier" reload "$work/fixture-$id"
 }
 
-check_plugin KT27G-LV2 urn:mossgate-lab:kt27-g
-check_plugin KT27-LV2 urn:mossgate-lab:kt27
+check_plugin KT27G-LV2 urn:mossgate-lab:kt27-g tests/lv2/sessions/kt27-g.ardour
+check_plugin KT27-LV2 urn:mossgate-lab:kt27 tests/lv2/sessions/kt27.ardour
 finish

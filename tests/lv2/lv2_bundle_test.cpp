@@ -147,8 +147,115 @@ TEST_P(Bundle, ControlPortsAreTheVstEditionsParametersInOrder) {
         const ControlPort& port = ports.controls[static_cast<std::size_t>(i)];
         char name[64] = {};
         effect.dispatch(effGetParamName, i, 0, name);
-        EXPECT_STREQ(port.name, name) << i;
+        EXPECT_STREQ(port.shortName, name) << i;
         EXPECT_EQ(toPortValue(port, effect.get(i)), port.defaultValue) << port.symbol;
+    }
+}
+
+// What hosts show beyond ranges: the licence and a release version on the plug-in; on every control
+// port its full name, the VST name as lv2:shortName, a comment and its group (the groups named, each
+// port of one group in it); the stereo input and output as groups with left and right designations.
+TEST_P(Bundle, MetadataForHostsAndUsers) {
+    const EditionPorts& edition = GetParam().ports;
+    World& world = World::instance();
+    const LilvPlugin* plugin = world.plugin(edition.uri);
+    ASSERT_NE(plugin, nullptr);
+    auto first = [&](const char* predicate) -> std::string {
+        LilvNodes* nodes = lilv_plugin_get_value(plugin, world.uri(predicate));
+        const std::string value = nodes != nullptr ? text(lilv_nodes_get_first(nodes)) : "";
+        lilv_nodes_free(nodes);
+        return value;
+    };
+    EXPECT_EQ(first("http://usefulinc.com/ns/doap#license"), kLicenseUri);
+    EXPECT_EQ(first(LV2_CORE__minorVersion), std::to_string(kMinorVersion));
+    EXPECT_EQ(first(LV2_CORE__microVersion), std::to_string(kMicroVersion));
+    EXPECT_EQ(kMinorVersion, 262);
+    EXPECT_EQ(kMicroVersion, 0);
+
+    const std::string pg = "http://lv2plug.in/ns/ext/port-groups#";
+    auto portValue = [&](const LilvPort* port, const std::string& predicate) -> std::string {
+        LilvNodes* nodes = lilv_port_get_value(plugin, port, world.uri(predicate));
+        const std::string value = nodes != nullptr ? text(lilv_nodes_get_first(nodes)) : "";
+        lilv_nodes_free(nodes);
+        return value;
+    };
+    // A group's symbol, and whether it is of a class, as lilv's world reads them.
+    auto groupSymbol = [&](const std::string& group) -> std::string {
+        if (group.empty()) return "";
+        LilvNode* node = lilv_new_uri(world.world(), group.c_str());
+        LilvNode* symbol = lilv_world_get(world.world(), node, world.uri(LV2_CORE__symbol), nullptr);
+        const std::string value = text(symbol);
+        lilv_node_free(symbol);
+        lilv_node_free(node);
+        return value;
+    };
+    auto groupIs = [&](const std::string& group, const std::string& type) {
+        LilvNode* node = lilv_new_uri(world.world(), group.c_str());
+        const bool is = lilv_world_ask(world.world(), node, world.uri(LILV_NS_RDF "type"), world.uri(type));
+        lilv_node_free(node);
+        return is;
+    };
+
+    const char* audio[][3] = {{"in", "left", "InputGroup"},
+                              {"in", "right", "InputGroup"},
+                              {"out", "left", "OutputGroup"},
+                              {"out", "right", "OutputGroup"}};
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
+        const std::string group = portValue(port, pg + "group");
+        EXPECT_EQ(groupSymbol(group), audio[i][0]) << i;
+        EXPECT_TRUE(groupIs(group, pg + "StereoGroup") && groupIs(group, pg + audio[i][2])) << group;
+        EXPECT_EQ(portValue(port, LV2_CORE__designation), pg + audio[i][1]) << i;
+    }
+    EXPECT_EQ(groupSymbol(first((pg + "mainInput").c_str())), "in");
+    EXPECT_EQ(groupSymbol(first((pg + "mainOutput").c_str())), "out");
+
+    std::set<std::string> comments;
+    for (int c = 0; c < edition.controlCount; ++c) {
+        const ControlPort& expected = edition.controls[static_cast<std::size_t>(c)];
+        SCOPED_TRACE(expected.symbol);
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, 4 + static_cast<std::uint32_t>(c));
+        ASSERT_NE(port, nullptr);
+        EXPECT_EQ(portValue(port, LV2_CORE_PREFIX "shortName"), expected.row->name);
+        const std::string comment = portValue(port, LILV_NS_RDFS "comment");
+        EXPECT_EQ(comment, expected.comment);
+        EXPECT_TRUE(comments.insert(comment).second) << "the same comment twice";
+        const std::string group = portValue(port, pg + "group");
+        if (expected.group == PortGroup::none) {
+            EXPECT_EQ(group, "");
+        } else {
+            EXPECT_EQ(groupSymbol(group), groupName(expected.group).symbol);
+            EXPECT_TRUE(groupIs(group, pg + "Group"));
+        }
+    }
+    // The groups as a user finds the ports in them.
+    const std::pair<const char*, PortGroup> members[] = {
+        {"eq_rec_lo", PortGroup::recordEq}, {"eq_rep_hi", PortGroup::reproduceEq},
+        {"hb_attn", PortGroup::headBump},   {"hb_on", PortGroup::headBump},
+        {"hiss_on", PortGroup::hiss},       {"hiss_level", PortGroup::hiss},
+        {"input_gain", PortGroup::none},
+    };
+    for (const auto& [symbol, group] : members) {
+        for (int c = 0; c < edition.controlCount; ++c) {
+            if (std::string(edition.controls[static_cast<std::size_t>(c)].symbol) == symbol) {
+                EXPECT_EQ(edition.controls[static_cast<std::size_t>(c)].group, group) << symbol;
+            }
+        }
+    }
+    // "HB Strn" is a plain number: units:coef.
+    for (int c = 0; c < edition.controlCount; ++c) {
+        if (std::string(edition.controls[static_cast<std::size_t>(c)].symbol) != "hb_strength") continue;
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, 4 + static_cast<std::uint32_t>(c));
+        EXPECT_EQ(portValue(port, LV2_UNITS__unit), LV2_UNITS__coef);
+    }
+    if (edition.meters) {
+        for (std::uint32_t i = 4 + static_cast<std::uint32_t>(edition.controlCount);
+             i < lilv_plugin_get_num_ports(plugin); ++i) {
+            const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
+            EXPECT_EQ(groupSymbol(portValue(port, pg + "group")), "meter") << i;
+            EXPECT_EQ(portValue(port, LV2_UNITS__unit), LV2_UNITS__coef) << i;
+            EXPECT_NE(portValue(port, LILV_NS_RDFS "comment"), "") << i;
+        }
     }
 }
 
