@@ -17,6 +17,9 @@ FERROX_TEST_PACKAGES=(
   python3 python3-cairo python3-mpmath python3-numpy python3-matplotlib fonts-liberation2
 )
 
+# What the skin generator (scripts/make_skin, tools/skin) needs.
+FERROX_SKIN_PACKAGES=(python3 python3-cairo python3-numpy fonts-liberation2)
+
 ferrox_missing_packages() {
   local p missing=()
   for p in "$@"; do

@@ -1,42 +1,81 @@
 """Where every control sits on the 520 x 440 panel, and which strip frame it shows by default.
 
-Rectangles are (left, top, right, bottom), right and bottom exclusive, in panel pixels.
+Rectangles are (left, top, right, bottom), right and bottom exclusive, in panel pixels. The layout is
+written once, in the editor's view table (editor/editor_layout.h, kViews): this module reads the
+rectangles, images, frame heights and the order of the views from there, and each control's default
+frame from the default of its parameter's row in parameters/parameter_table.h, so the art is drawn
+where the editor puts its views.
 """
 
 import math
+import os
+import re
 
 PANEL_W, PANEL_H = 520, 440
+PEAK_LED_SIZE = 28  # the LED's square; the editor takes it from the width of image 107
 
-# name: (rect, image id, frame height, default frame)
-CONTROLS = {
-    "input":   ((30, 67, 110, 147), 102, 80, 48),
-    "output":  ((410, 67, 490, 147), 102, 80, 48),
-    "rec_lo":  ((30, 220, 90, 280), 103, 60, 48),
-    "rec_hi":  ((140, 220, 200, 280), 103, 60, 48),
-    "rep_lo":  ((320, 220, 380, 280), 103, 60, 48),
-    "rep_hi":  ((430, 220, 490, 280), 103, 60, 48),
-    "hb_freq": ((30, 330, 90, 390), 103, 60, 0),
-    "hb_strn": ((140, 330, 200, 390), 103, 60, 0),
-    "hiss":    ((430, 330, 490, 390), 103, 60, 48),
-    "eq_curve": ((240, 230, 280, 270), 104, 40, 1),
-    "hb_attn": ((212, 317, 240, 401), 110, 84, 2),
-    "hb_on":   ((94, 401, 134, 431), 109, 30, 1),
-    "hiss_on": ((440, 401, 480, 431), 109, 30, 1),
-    "anarchy": ((386, 188, 426, 218), 111, 30, 0),
-    "vu_ref":  ((160, 5, 200, 35), 108, 30, 2),
-    "vu_hold": ((240, 0, 280, 30), 109, 30, 0),
-    "vu_path": ((320, 0, 360, 30), 109, 30, 1),
-    "vu_meter": ((165, 62, 355, 152), 105, 90, 0),
-    "peak_led": ((328, 71, 356, 99), 107, 28, 0),
+_REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+# The skin's names of the parameters' controls, by ParameterId.
+_SKIN_NAMES = {
+    "input": "input", "output": "output", "eqRecLo": "rec_lo", "eqRecHi": "rec_hi", "eqRepLo": "rep_lo",
+    "eqRepHi": "rep_hi", "hbFreq": "hb_freq", "hbStrength": "hb_strn", "hissLevel": "hiss",
+    "eqCurve": "eq_curve", "hbAttenuation": "hb_attn", "hbOn": "hb_on", "hissOn": "hiss_on",
+    "anarchy": "anarchy", "vuRef": "vu_ref", "vuHold": "vu_hold", "vuPath": "vu_path",
 }
 
-# The two gain read-outs are drawn by the editor as grey text straight on the panel.
-GAIN_TEXT = [(110, 149, 140, 161), (380, 149, 410, 161)]
+# {Kind::k, tag, {l, t, r, b}, imageId, subPixmaps, frameHeight, positions}
+_VIEW_ROW = re.compile(r"\{Kind::(\w+), (?:tagOf\(ParameterId::(\w+)\)|k\w+Tag|-1), \{([^}]*)\}, "
+                       r"(\d+), (\d+), (\d+), (\d+)\}")
+# continuous(Id::input, "Input", "dB", "input_gain", 0.5f, ...: the id and the normalised default.
+_TABLE_ROW = re.compile(r'Id::(\w+),\s*"[^"]*",\s*"[^"]*",\s*"[^"]*",\s*([0-9.]+)f')
 
-# Order in which the editor adds its views (later ones are drawn over earlier ones).
-DRAW_ORDER = ["input", "output", "rec_lo", "rec_hi", "rep_lo", "rep_hi", "hb_freq", "hb_strn", "hiss",
-              "eq_curve", "hb_attn", "hb_on", "hiss_on", "anarchy", "vu_ref", "vu_hold", "vu_path",
-              "vu_meter", "peak_led"]
+
+def _read(relative):
+    with open(os.path.join(_REPO, relative)) as f:
+        return f.read()
+
+
+def _views():
+    text = _read("editor/editor_layout.h")
+    table = text[text.index("kViews{{"):]
+    table = table[:table.index("}};")]
+    return _VIEW_ROW.findall(table)
+
+
+def _defaults():
+    return {pid: float(value) for pid, value in _TABLE_ROW.findall(_read("parameters/parameter_table.h"))}
+
+
+def _layout():
+    defaults = _defaults()
+    controls, order, gain_text = {}, [], []
+    for kind, pid, rect, image, frames, frame_height, _ in _views():
+        box = tuple(int(v) for v in rect.split(",")) if rect.strip() else None
+        if kind == "gainText":
+            gain_text.append(box)
+            continue
+        if kind == "vuMeter":
+            name, frame = "vu_meter", 0
+        elif kind == "peakLed":
+            text = _read("editor/editor_layout.h")
+            right = int(re.search(r"kPeakLedRight = (\d+);", text).group(1))
+            top = int(re.search(r"kPeakLedTop = (\d+);", text).group(1))
+            name, frame, frame_height = "peak_led", 0, PEAK_LED_SIZE
+            box = (right - PEAK_LED_SIZE, top, right, top + PEAK_LED_SIZE)
+        else:
+            # The strip frame the control shows at its parameter's default, rounded to the nearest.
+            name = _SKIN_NAMES[pid]
+            frame = int(math.floor(defaults[pid] * (int(frames) - 1) + 0.5))
+        controls[name] = (box, int(image), int(frame_height), frame)
+        order.append(name)
+    return controls, order, gain_text
+
+
+# name: (rect, image id, frame height, default frame)
+# DRAW_ORDER: the order in which the editor adds its views (later ones are drawn over earlier ones).
+# GAIN_TEXT: the two gain read-outs, drawn by the editor as grey text straight on the panel.
+CONTROLS, DRAW_ORDER, GAIN_TEXT = _layout()
 
 
 def centre(name):
