@@ -179,6 +179,10 @@ OutputFile::OutputFile(const std::string& path) : path_(path), platform_(std::ma
             const std::string reason = unprotectable(probe);
             if (!reason.empty()) {
                 closeProbe();
+                close(p.fd);
+                p.fd = -1;
+                unlink(p.temporary.c_str());
+                p.pending.reset();
                 refuse(std::string(!p.sameFolder          ? "its folder may not be written"
                                    : status.st_nlink != 1 ? "it has other hard links"
                                                           : "it belongs to another user") +

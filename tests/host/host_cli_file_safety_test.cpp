@@ -203,6 +203,26 @@ TEST_F(FileSafety, InterruptedCopyIntoAHardLinkedFile) {
     }
 }
 
+// A file that must be written in place (it has other hard links) on a file system that cannot reserve
+// the space for it is refused before the render, with the reason, and nothing is left behind.
+TEST_F(FileSafety, UnprotectableTargetIsRefusedUpFront) {
+    SmallDisk disk(0, "ramfs");
+    if (!disk.mounted()) GTEST_SKIP() << disk.why();
+    const std::string out = disk.file("out.wav");
+    writeFile(out, "old contents\n");
+    ASSERT_EQ(link(out.c_str(), disk.file("other-name.wav").c_str()), 0);
+    const RunResult r = runHost({"render", kGain, in, out});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.errLines(), 1) << r.err;
+    EXPECT_NE(r.err.find("it has other hard links, so it must be written in place, but its file system "
+                         "cannot reserve space ahead"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out.find("rendered"), std::string::npos) << r.out;
+    EXPECT_EQ(readFile(out), "old contents\n");
+    EXPECT_EQ(strays(disk.file(""), {"out.wav", "other-name.wav"}), std::vector<std::string>{});
+}
+
 // Four renders at once into one hard-linked file: each completes, and the file is one of them, whole.
 TEST_F(FileSafety, ConcurrentRendersIntoOneHardLinkedFile) {
     const std::string input = dir.file("four.wav");

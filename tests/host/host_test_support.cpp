@@ -168,14 +168,15 @@ RunResult HostProcess::wait() {
     return result;
 }
 
-SmallDisk::SmallDisk(std::size_t bytes) {
+SmallDisk::SmallDisk(std::size_t bytes, const std::string& type) {
     if (getuid() != 0) {
         why_ = "mounting a small file system needs root";
         return;
     }
-    const std::string options = "size=" + std::to_string(bytes) + ",mode=0755";
-    if (mount("tmpfs", mountPoint_.path().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
-        why_ = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    const std::string options = (type == "tmpfs" ? "size=" + std::to_string(bytes) + "," : "") + "mode=0755";
+    if (mount(type.c_str(), mountPoint_.path().c_str(), type.c_str(), MS_NOSUID | MS_NODEV,
+              options.c_str()) != 0) {
+        why_ = "cannot mount a " + type + ": " + std::strerror(errno);
         return;
     }
     mounted_ = true;

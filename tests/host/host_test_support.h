@@ -61,10 +61,11 @@ class ScratchDir {
     std::string path_;
 };
 
-// A tmpfs of `bytes`, mounted while the object lives (when we run as root); `why` says why it is not.
+// A tmpfs of `bytes` (or a file system of another `type`, such as ramfs, which has no size limit and
+// cannot reserve space), mounted while the object lives when we run as root; `why` says why it is not.
 class SmallDisk {
   public:
-    explicit SmallDisk(std::size_t bytes);
+    explicit SmallDisk(std::size_t bytes, const std::string& type = "tmpfs");
     ~SmallDisk();
     SmallDisk(const SmallDisk&) = delete;
     SmallDisk& operator=(const SmallDisk&) = delete;
