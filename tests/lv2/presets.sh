@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The LV2 bundle's factory presets in real hosts, without a display: jalv's console (on a dummy JACK
-# server) lists each plug-in's presets and loads one, and its controls then show the preset's port
-# values; a headless Ardour 7 session lists them, loads one by label, and loads back a preset it saved
-# itself. The expected values are read from the bundle's generated presets. Everything runs in a
+# The LV2 bundle's factory presets in real hosts: jalv's console (on a dummy JACK server) lists each
+# plug-in's presets and loads one, and its controls then show the preset's port values; jalv.gtk3 -p
+# starts with a preset (on the run's X display, else an Xvfb of its own); a headless Ardour 7 session
+# lists them, loads one by label, and loads back a preset it saved itself. The expected values are read from the bundle's generated presets. Everything runs in a
 # temporary HOME, each host under a timeout. Prints "PASS ..." / "FAIL ...: why" lines and ends with
 # "N passed, N failed".
 #   tests/lv2/presets.sh [BUILD_DIR]    BUILD_DIR defaults to the linux preset's build folder
@@ -19,8 +19,10 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/ferrox-lv2-presets.XXXXXX")
 jackd_pid=""
+xvfb_pid=""
 cleanup() {
   [ -n "$jackd_pid" ] && kill "$jackd_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -43,6 +45,21 @@ jackd_pid=$!
 for _ in $(seq 50); do jack_lsp >/dev/null 2>&1 && break; sleep 0.1; done
 jack_lsp >/dev/null 2>&1 || { fail "lv2-presets/jackd" "the dummy JACK server did not start"; finish; }
 
+# jalv.gtk3 needs a display: the run's, else an X server of our own on a free display number.
+if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/xvfb.display" >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do grep -q '[0-9]' "$work/xvfb.display" 2>/dev/null && break; sleep 0.1; done
+  grep -q '[0-9]' "$work/xvfb.display" 2>/dev/null && export DISPLAY=:$(tr -dc '0-9' <"$work/xvfb.display")
+fi
+
+# same_values EXPECTED SHOWN: both "symbol value" lists hold the same values (SHOWN not empty).
+same_values() {
+  [ -n "$2" ] && awk 'NR == FNR { want[$1] = $2; n++; next }
+    { seen++ } !($1 in want) || (want[$1] - $2 > 1e-5 || $2 - want[$1] > 1e-5) { bad = 1 }
+    END { exit bad || seen != n }' <(echo "$1") <(echo "$2")
+}
+
 check_edition() {  # check_edition ID URI PRESETS_FILE LABEL
   local id=$1 uri=$2 file=$bundle/$3 label=$4 slug expected count listed shown
   count=$(grep -c '^    a pset:Preset' "$file")
@@ -62,11 +79,25 @@ check_edition() {  # check_edition ID URI PRESETS_FILE LABEL
   # The last block of control lines, after the preset was loaded.
   shown=$(sed 's/^> //' "$work/jalv-$id.log" | awk -F' = ' 'NF == 2 { v[$1] = $2; order[++n] = $1 }
     END { for (i = n - c + 1; i <= n; i++) print order[i], v[order[i]] }' c="$(wc -l <<<"$expected")")
-  if awk 'NR == FNR { want[$1] = $2; next } !($1 in want) || (want[$1] - $2 > 1e-5 || $2 - want[$1] > 1e-5) { bad = 1 }
-          END { exit bad }' <(echo "$expected") <(echo "$shown") && [ -n "$shown" ]; then
+  if same_values "$expected" "$shown"; then
     pass "$id/jalv: \"$label\" loaded, every control at the preset's value"
   else
     fail "$id/jalv" "after loading \"$label\" the controls read: $(tr '\n' ' ' <<<"$shown")"
+  fi
+
+  # jalv.gtk3 -p: the controls it prints first are the preset's. It runs until stopped.
+  if [ -z "${DISPLAY:-}" ] || ! command -v jalv.gtk3 >/dev/null; then
+    fail "$id/jalv.gtk3" "no X display or no jalv.gtk3 for jalv.gtk3 -p"
+  else
+    (timeout -k 2 5 stdbuf -oL jalv.gtk3 --print-controls --no-menu --jack-name "ferrox-presets-gtk-$id" \
+      -p "$uri:preset:$slug" "$uri" >"$work/jalv-gtk-$id.log" 2>&1) 2>/dev/null
+    shown=$(awk -F' = ' 'NF == 2 && !($1 in v) { v[$1] = $2; print $1, $2 }' "$work/jalv-gtk-$id.log" |
+      grep -v -e '^vu_level ' -e '^peak_level ')
+    if same_values "$expected" "$shown"; then
+      pass "$id/jalv.gtk3: -p \"$label\" starts with every control at the preset's value"
+    else
+      fail "$id/jalv.gtk3" "with -p \"$label\" the controls read: $(tr '\n' ' ' <<<"$shown")"
+    fi
   fi
 
   # Ardour, one headless session.
