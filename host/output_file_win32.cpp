@@ -2,6 +2,7 @@
 // over it in one step (MoveFileEx replaces the target only once the new file is complete).
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
