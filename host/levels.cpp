@@ -5,23 +5,13 @@
 
 namespace ferrox {
 
-void LevelMeter::add(double sample) {
-    if (!std::isfinite(sample)) {
-        ++nonFinite_;
-        return;
-    }
-    const double magnitude = std::fabs(sample);
-    if (magnitude > peak_) peak_ = magnitude;
-    sumOfSquares_ += sample * sample;
-    ++count_;
-}
-
 double LevelMeter::rms() const {
-    return count_ == 0 ? 0.0 : std::sqrt(sumOfSquares_ / static_cast<double>(count_));
+    const std::uint64_t finite = count_ - nonFinite_;
+    return finite == 0 ? 0.0 : std::sqrt(sumOfSquares_ / static_cast<double>(finite));
 }
 
 std::string LevelMeter::describe() const {
-    std::string text = "peak " + formatDbfs(peak_) + " dBFS  rms " + formatDbfs(rms()) + " dBFS";
+    std::string text = "peak " + formatDbfs(peak()) + " dBFS  rms " + formatDbfs(rms()) + " dBFS";
     if (nonFinite_ > 0) {
         text += "  (" + std::to_string(nonFinite_) + " sample" + (nonFinite_ == 1 ? "" : "s") +
                 " NaN or infinite, left out of the levels)";

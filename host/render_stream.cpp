@@ -60,11 +60,8 @@ class Output {
     void write(const Sample* frames, std::size_t available, std::uint64_t limit) {
         const std::uint64_t room = limit > result_.framesWritten ? limit - result_.framesWritten : 0;
         const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(available, room));
-        for (std::size_t i = 0; i < count * channels_; ++i) {
-            const double sample = static_cast<double>(frames[i]);
-            result_.output.add(sample);
-            if (sample > 1.0 || sample < -1.0) ++result_.beyondFullScale;
-        }
+        result_.output.addBlock(frames, count * channels_);
+        result_.beyondFullScale = result_.output.beyondFullScale();
         if (count > 0) writer_.write(frames, static_cast<std::int64_t>(count));
         result_.framesWritten += count;
     }
@@ -126,9 +123,7 @@ StreamResult stream(Plugin& plugin, AudioReader& reader, AudioWriter& writer,
         std::size_t count = 0;
         if (!inputEnded) {
             count = static_cast<std::size_t>(reader.read(in.data(), static_cast<std::int64_t>(block)));
-            for (std::size_t i = 0; i < count * static_cast<std::size_t>(channels); ++i) {
-                result.input.add(static_cast<double>(in[i]));
-            }
+            result.input.addBlock(in.data(), count * static_cast<std::size_t>(channels));
             result.framesRead += count;
             inputEnded = count == 0;
         }
