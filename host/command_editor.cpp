@@ -40,24 +40,27 @@ constexpr double kSampleRate = 48000.0;
 constexpr int kBlockFrames = 512;
 constexpr auto kIdlePeriod = std::chrono::milliseconds(33);
 
-// A 1 kHz tone at -18 dBFS (a common 0 VU reference); every 1.5 s a 150 ms burst at 1.4 times full scale.
+// A 1 kHz tone at -18 dBFS (a common 0 VU reference); every 1.5 s a 150 ms burst at 1.4 times full scale,
+// unless steady.
 class TestSignal {
   public:
+    explicit TestSignal(bool steadyTone) : steady(steadyTone) {}
     float next() {
         const double t = static_cast<double>(frame++) / kSampleRate;
         const double inCycle = std::fmod(t, 1.5);
-        const double amplitude = inCycle >= 0.5 && inCycle < 0.65 ? 1.4 : 0.125;
+        const double amplitude = !steady && inCycle >= 0.5 && inCycle < 0.65 ? 1.4 : 0.125;
         return static_cast<float>(amplitude * std::sin(2.0 * 3.141592653589793 * 1000.0 * t));
     }
 
   private:
+    bool steady;
     std::uint64_t frame = 0;
 };
 
 // Processes the test signal block by block at the pace of real time until stopped.
 class AudioThread {
   public:
-    explicit AudioThread(Plugin& plugin) : thread([this, &plugin] { run(plugin); }) {}
+    AudioThread(Plugin& plugin, bool steady) : thread([this, &plugin, steady] { run(plugin, steady); }) {}
     ~AudioThread() {
         stop.store(true);
         thread.join();
@@ -66,9 +69,9 @@ class AudioThread {
     AudioThread& operator=(const AudioThread&) = delete;
 
   private:
-    void run(Plugin& plugin) {
+    void run(Plugin& plugin, bool steady) {
         ProcessBuffers<float> buffers(plugin.effect(), kBlockFrames);
-        TestSignal signal;
+        TestSignal signal(steady);
         std::vector<float> interleaved(2 * kBlockFrames);
         const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
             std::chrono::duration<double>(kBlockFrames / kSampleRate));
@@ -97,6 +100,7 @@ struct EditorOptions {
     std::vector<std::string> settings;
     std::string chunkIn, chunkOut;
     std::string preset, presetOut;  // --preset NAME|FILE.fxp, --save-preset FILE.fxp
+    bool steady = false;            // --steady: the tone without its bursts
 };
 
 // Settings from the command line, plus "VU Hold" on when the plug-in has it and neither --set nor a
@@ -154,7 +158,7 @@ int showEditor(const EditorOptions& o) {
     std::vector<unsigned char> shot;
     {
         OpenEditor editor(plugin, window.handle());
-        AudioThread audio(plugin);
+        AudioThread audio(plugin, o.steady);
         const auto start = std::chrono::steady_clock::now();
         const auto end = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                      std::chrono::duration<double>(o.seconds));
@@ -197,7 +201,7 @@ int showEditor(const EditorOptions& o) {
 
 int runEditor(int argc, char** argv) {
     Arguments args(argc, argv,
-                   {"screenshot", "seconds", "set", "chunk", "save-chunk", "preset", "save-preset"}, {});
+                   {"screenshot", "seconds", "set", "chunk", "save-chunk", "preset", "save-preset"}, {"steady"});
     args.expectPositional(1, "PLUGIN");
     EditorOptions o;
     o.plugin = args.positional()[0];
@@ -208,6 +212,7 @@ int runEditor(int argc, char** argv) {
     else if (!o.screenshot.empty())
         o.seconds = 2.0;
     o.settings = args.values("set");
+    o.steady = args.has("steady");
     o.chunkIn = args.value("chunk");
     o.chunkOut = args.value("save-chunk");
     if (args.has("chunk") && o.chunkIn.empty()) throw UsageError("--chunk needs a file name");

@@ -46,9 +46,10 @@ const Command kCommands[] = {
      ferrox::runBench},
     {"editor",
      "PLUGIN [--screenshot FILE.png|FILE.jpg] [--seconds S] [--set NAME=VALUE]... [--chunk FILE] "
-     "[--save-chunk FILE] [--preset NAME|FILE.fxp] [--save-preset FILE.fxp]",
-     "Opens the plug-in's editor in a window while a test tone plays through it. The window closes\n"
-     "after S seconds, or when closed; --screenshot saves it at the end (PNG or JPEG, by extension).\n"
+     "[--save-chunk FILE] [--preset NAME|FILE.fxp] [--save-preset FILE.fxp] [--steady]",
+     "Opens the plug-in's editor in a window while a test tone plays through it (with bursts above\n"
+     "full scale unless --steady). The window closes after S seconds, or when closed; --screenshot\n"
+     "saves it at the end (PNG or JPEG, by extension).\n"
      "On the way out it prints the --set options that reproduce what was turned.\n"
      "  --set NAME=VALUE    a parameter: 0..1, or in its own unit where the host knows it (Input=+6dB)\n"
      "  --chunk FILE        restore the plug-in's state from FILE first (before --set)\n"
