@@ -201,7 +201,8 @@ int showEditor(const EditorOptions& o) {
 
 int runEditor(int argc, char** argv) {
     Arguments args(argc, argv,
-                   {"screenshot", "seconds", "set", "chunk", "save-chunk", "preset", "save-preset"}, {"steady"});
+                   {"screenshot", "seconds", "set", "chunk", "save-chunk", "preset", "save-preset"},
+                   {"steady"});
     args.expectPositional(1, "PLUGIN");
     EditorOptions o;
     o.plugin = args.positional()[0];
