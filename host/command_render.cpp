@@ -4,13 +4,18 @@
 // there, and never touches an input.
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "host/arguments.h"
@@ -54,6 +59,7 @@ struct RenderOptions {
     int rate = 0;           // 0: each file's own
     bool rateDown = false;  // --rate may lie below a file's rate
     bool acceptTruncated = false;
+    int jobs = 1;  // files rendered at once
 };
 
 // One input and the output made of it, both open before any render starts.
@@ -71,9 +77,18 @@ bool isFolder(const std::string& path) {
     return fs::is_directory(path, ec);
 }
 
+// One file per core, unless FERROX_JOBS says how many.
+int defaultJobs() {
+    const char* given = std::getenv("FERROX_JOBS");
+    if (given != nullptr && *given != '\0')
+        return static_cast<int>(parseInteger(given, 1, 1024, "FERROX_JOBS"));
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
 RenderOptions parse(int argc, char** argv) {
     Arguments args(argc, argv,
-                   {"set", "chunk", "save-chunk", "preset", "save-preset", "block", "tail", "rate"},
+                   {"set", "chunk", "save-chunk", "preset", "save-preset", "block", "tail", "rate", "jobs"},
                    {"double", "accept-truncated", "rate-down"});
     const std::vector<std::string>& positional = args.positional();
     if (positional.size() < 3) args.expectPositional(3, "PLUGIN IN OUT");
@@ -105,6 +120,8 @@ RenderOptions parse(int argc, char** argv) {
     o.rateDown = args.has("rate-down");
     if (o.rateDown && o.rate == 0) throw UsageError("--rate-down goes with --rate");
     o.acceptTruncated = args.has("accept-truncated");
+    o.jobs = static_cast<int>(args.has("jobs") ? parseInteger(args.value("jobs"), 1, 1024, "--jobs")
+                                               : defaultJobs());
     return o;
 }
 
@@ -233,6 +250,7 @@ StreamResult render(Plugin& plugin, Job& job, const RenderOptions& o, const std:
     stream.block = o.block;
     stream.tailFrames = static_cast<std::uint64_t>(std::llround(o.tailSeconds * reader.sampleRate()));
     stream.processingRate = o.rate;
+    stream.progressBar = o.inputs.size() == 1 || o.jobs == 1;
     const StreamResult result = o.doublePrecision
                                     ? ferrox::stream<double>(plugin, reader, *job.writer, stream)
                                     : ferrox::stream<float>(plugin, reader, *job.writer, stream);
@@ -267,11 +285,19 @@ int runRender(int argc, char** argv) {
     std::unique_ptr<OutputFile> presetFile;
     if (!o.presetOut.empty()) presetFile = std::make_unique<OutputFile>(o.presetOut);
 
-    // Each file is rendered by an effect of its own, as if rendered alone.
-    for (std::size_t i = 0; i < jobs.size(); ++i) {
+    // Each file is rendered by an effect of its own, as if rendered alone; up to --jobs of them at once.
+    // Summaries follow in the order of the inputs.
+    const std::size_t count = jobs.size();
+    std::vector<StreamResult> results(count);
+    std::vector<std::string> failures(count);
+    std::unique_ptr<std::atomic<bool>[]> done(new std::atomic<bool>[count]);
+    for (std::size_t i = 0; i < count; ++i) done[i].store(false);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    auto renderOne = [&](std::size_t i) {
         std::unique_ptr<Plugin> fresh = i == 0 ? nullptr : std::make_unique<Plugin>(o.pluginPath);
         Plugin& plugin = fresh ? *fresh : first;
-        const StreamResult result = render(plugin, jobs[i], o, chunk, preset.get(), settings);
+        results[i] = render(plugin, jobs[i], o, chunk, preset.get(), settings);
         if (chunkFile) writeChunk(plugin, *chunkFile);
         if (presetFile) {
             const std::vector<unsigned char> bytes = presetFileBytes(plugin, presetProgramName(o.presetOut));
@@ -280,9 +306,42 @@ int runRender(int argc, char** argv) {
         jobs[i].output->commit();
         if (chunkFile) chunkFile->commit();
         if (presetFile) presetFile->commit();
-        if (i > 0) std::printf("\n");
-        printSummary(jobs[i], o, result);
-        jobs[i].reader.reset();
+    };
+    auto worker = [&] {
+        for (std::size_t i = next++; i < count && !failed.load(); i = next++) {
+            try {
+                renderOne(i);
+            } catch (const std::exception& e) {
+                failures[i] = e.what();
+                failed.store(true);
+            }
+            done[i].store(true);
+        }
+    };
+    const std::size_t workers = std::min<std::size_t>(count, static_cast<std::size_t>(o.jobs));
+    std::vector<std::thread> threads;
+    if (workers > 1) {
+        for (std::size_t w = 0; w < workers; ++w) threads.emplace_back(worker);
+        for (std::size_t i = 0; i < count; ++i) {
+            while (!done[i].load() && !(failed.load() && next.load() <= i))
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!done[i].load() || !failures[i].empty()) break;
+            if (i > 0) std::printf("\n");
+            printSummary(jobs[i], o, results[i]);
+            std::fflush(stdout);
+            jobs[i].reader.reset();
+        }
+        for (std::thread& t : threads) t.join();
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            renderOne(i);
+            if (i > 0) std::printf("\n");
+            printSummary(jobs[i], o, results[i]);
+            jobs[i].reader.reset();
+        }
+    }
+    for (const std::string& failure : failures) {
+        if (!failure.empty()) throw HostError(failure);
     }
     return 0;
 }

@@ -21,7 +21,7 @@ const Command kCommands[] = {
     {"render",
      "PLUGIN IN... OUT [--set NAME=VALUE]... [--chunk FILE] [--save-chunk FILE] [--preset NAME|FILE.fxp] "
      "[--save-preset FILE.fxp] [--block N] [--double] "
-     "[--tail SECONDS] [--rate HZ [--rate-down]] [--accept-truncated]",
+     "[--tail SECONDS] [--rate HZ [--rate-down]] [--accept-truncated] [--jobs N]",
      "Processes audio files through the plug-in. With several inputs, or when OUT is a folder, each\n"
      "input is written into OUT under its own name. OUT's extension chooses its format.\n"
      "  --set NAME=VALUE    a parameter: 0..1, or in its own unit where the host knows it (Input=+6dB)\n"
@@ -35,7 +35,9 @@ const Command kCommands[] = {
      "  --tail SECONDS      render the ring-out: SECONDS of silence after the input\n"
      "  --rate HZ           oversample: process at HZ, above the file's rate (libsoxr there and back)\n"
      "  --rate-down         let --rate lie below the file's rate (removes the band above HZ / 2)\n"
-     "  --accept-truncated  render a file that holds less than its header announces\n",
+     "  --accept-truncated  render a file that holds less than its header announces\n"
+     "  --jobs N            files rendered at once, each by an effect of its own (default: one per\n"
+     "                      core, or FERROX_JOBS)\n",
      ferrox::runRender},
 #endif
     {"bench",

@@ -115,7 +115,7 @@ StreamResult stream(Plugin& plugin, AudioReader& reader, AudioWriter& writer,
         }
     };
 
-    ProgressBar progress(reader.frames() + settings.tailFrames);
+    ProgressBar progress(settings.progressBar ? reader.frames() + settings.tailFrames : 0);
     std::uint64_t fed = 0;  // frames of input and tail, at the file's rate
     std::uint64_t tailLeft = settings.tailFrames;
     bool inputEnded = false;

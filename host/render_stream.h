@@ -16,6 +16,7 @@ struct StreamSettings {
     int block = 512;               // frames per process call at the processing rate
     std::uint64_t tailFrames = 0;  // silence after the input, in frames of the file's rate
     int processingRate = 0;        // 0: the file's rate
+    bool progressBar = true;       // off while several files render at once
 };
 
 struct StreamResult {

@@ -355,6 +355,7 @@ TEST_F(HostCli, BadRenderRequestsFailWithOneLineAndWriteNothing) {
              "the "
              "file's rate); see ferrox-host render --help"},
         {{"--rate-down"}, in, 2, "--rate-down goes with --rate"},
+        {{"--jobs", "0"}, in, 2, "--jobs must be a whole number in 1..1024"},
         {{"--chunk", dir.file("empty.bin")},
          in,
          1,

@@ -2,9 +2,12 @@
 // relations must hold whatever the tape sound is (format kept, block size irrelevant, state restored).
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/host/host_test_support.h"
 
@@ -272,6 +275,42 @@ TEST_F(HostRender, TailHoldsTheRingOut) {
         for (std::size_t i = 2 * 4800; i < out.samples.size(); ++i)
             tailPeak = std::max(tailPeak, std::fabs(out.samples[i]));
         EXPECT_GT(tailPeak, 1e-4);
+    }
+}
+
+// A batch renders in parallel, one effect per file, each output the very bytes of that file rendered
+// alone; the summaries keep the order of the inputs.
+TEST_F(HostRender, ParallelBatchEqualsEachFileAlone) {
+    std::vector<std::string> inputs;
+    for (int i = 0; i < 5; ++i) {
+        const std::string path = dir.file("take" + std::to_string(i) + ".wav");
+        writeAudio(path, makeSignal(i % 2 == 0 ? 2 : 1, 44100 + 3900 * i, 20000 + 7000 * i,
+                                    SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+        inputs.push_back(path);
+    }
+    const std::vector<std::string> setting{"--set",      "Hiss On=off", "--set",
+                                           "Input=+9dB", "--set",       "HB Strn=1"};
+    for (const Edition& e : kEditions) {
+        SCOPED_TRACE(e.name);
+        const std::string batch = dir.file(std::string("batch-") + (e.parameters == 17 ? "g" : "p"));
+        ASSERT_EQ(mkdir(batch.c_str(), 0755), 0);
+        std::vector<std::string> command{"render", e.path};
+        command.insert(command.end(), inputs.begin(), inputs.end());
+        command.push_back(batch);
+        command.insert(command.end(), setting.begin(), setting.end());
+        command.insert(command.end(), {"--jobs", "3"});
+        const RunResult r = runHost(command);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        const std::vector<std::string> wrote = linesStartingWith(r.out, "wrote     ");
+        ASSERT_EQ(wrote.size(), inputs.size()) << r.out;
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            const std::string name = "take" + std::to_string(i) + ".wav";
+            EXPECT_EQ(wrote[i].rfind("wrote     " + batch + "/" + name, 0), 0u) << wrote[i];
+            std::vector<std::string> alone{"render", e.path, inputs[i], dir.file("alone.wav"), "--jobs", "1"};
+            alone.insert(alone.end(), setting.begin(), setting.end());
+            ASSERT_EQ(runHost(alone).exitCode, 0);
+            EXPECT_EQ(readFile(batch + "/" + name), readFile(dir.file("alone.wav"))) << name;
+        }
     }
 }
 
