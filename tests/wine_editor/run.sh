@@ -22,9 +22,11 @@ linux_dir=$build_root/linux
 build_dir=$build_root/wine-editor
 jobs=${FERROX_JOBS:-$(nproc 2>/dev/null || echo 2)}
 screenshot=""
+screenshot_2x=""
 
 usage() {
-  echo "usage: $0 [--win64-dir DIR] [--linux-dir DIR] [--build-dir DIR] [--jobs N] [--screenshot FILE.png]" >&2
+  echo "usage: $0 [--win64-dir DIR] [--linux-dir DIR] [--build-dir DIR] [--jobs N] [--screenshot FILE.png]" \
+       "[--screenshot-2x FILE.png]" >&2
   exit 2
 }
 while [ $# -gt 0 ]; do
@@ -35,6 +37,7 @@ while [ $# -gt 0 ]; do
     --build-dir) build_dir=$2 ;;
     --jobs) jobs=$2 ;;
     --screenshot) screenshot=$2 ;;
+    --screenshot-2x) screenshot_2x=$2 ;;
     *) usage ;;
   esac
   shift 2
@@ -42,6 +45,7 @@ done
 . "$root/tests/lib/check_runner.sh"
 win64_dir=$(absolute "$win64_dir") linux_dir=$(absolute "$linux_dir") build_dir=$(absolute "$build_dir")
 [ -n "$screenshot" ] && screenshot=$(absolute "$screenshot")
+[ -n "$screenshot_2x" ] && screenshot_2x=$(absolute "$screenshot_2x")
 
 
 python=/usr/bin/python3
@@ -83,11 +87,11 @@ cleanup() {
 trap cleanup EXIT
 
 steps=(bash "$here/display_steps.sh" "$work" "$build_dir/x64/editor_host.exe" "$dll" \
-       "$build_dir/native/linux-reference" "$so")
+       "$build_dir/native/linux-reference" "$so" "$build_dir/x64/dpi_host.exe")
 if [ -n "${DISPLAY:-}" ]; then
   timeout -k 10 480 "${steps[@]}" >"$log_dir/display.log" 2>&1
 else
-  timeout -k 10 480 xvfb-run -a -s "-screen 0 1024x768x24" "${steps[@]}" >"$log_dir/display.log" 2>&1
+  timeout -k 10 480 xvfb-run -a -s "-screen 0 1280x1024x24" "${steps[@]}" >"$log_dir/display.log" 2>&1
 fi
 display_rc=$?
 
@@ -117,6 +121,8 @@ else
   fail wine-prefix "wineboot failed: $(tail -n 2 "$work/wineboot.out" 2>/dev/null | tr '\n' ' ')"
 fi
 tally win64/editor windows
+tally win64/editor-192dpi dpi
+tally win64/editor-192dpi-unaware dpi-unaware
 tally linux/editor linux
 
 compare() {  # compare NAME A B
@@ -132,12 +138,22 @@ compare windows-equals-linux "$work/windows.ppm" "$work/linux.ppm"
 # Both sides drawing nothing, or the same wrong thing, would agree with each other: the committed
 # render of the default panel tells.
 compare windows-equals-default-panel "$work/windows.ppm" "$root/tests/editor/golden/panel_default.png"
+compare windows-192dpi-equals-2x-panel "$work/windows-2x.ppm" "$root/tests/editor/golden/panel_default_x2.png"
+compare windows-192dpi-unaware-equals-default-panel "$work/windows-unaware.ppm" \
+  "$root/tests/editor/golden/panel_default.png"
 
 if [ -n "$screenshot" ] && [ -f "$work/windows-whole.ppm" ]; then
   if "$python" "$here/compare_shots.py" png "$work/windows-whole.ppm" "$screenshot"; then
     echo "saved the picture of the window under wine as $screenshot"
   else
     fail screenshot-file "cannot write $screenshot"
+  fi
+fi
+if [ -n "$screenshot_2x" ] && [ -f "$work/windows-2x-whole.ppm" ]; then
+  if "$python" "$here/compare_shots.py" png "$work/windows-2x-whole.ppm" "$screenshot_2x"; then
+    echo "saved the picture of the window at 192 DPI under wine as $screenshot_2x"
+  else
+    fail screenshot-2x-file "cannot write $screenshot_2x"
   fi
 fi
 finish
