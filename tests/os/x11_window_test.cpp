@@ -257,6 +257,55 @@ TEST_P(X11WindowTest, UnusedKeysReachTheHostWindow) {
         << "after a click on the switch: " << spacesAtHost();
 }
 
+// The focus rules after a click gave the knob the keyboard. Another top-level window (a dialog of the
+// host, another application) taking the focus is a real loss: the knob lets go, and once the host has
+// the focus back its arrows are the host's. The window manager focusing the host's window while the
+// pointer stays over the panel (its answer to the click on us) is not: the knob keeps its keys.
+TEST_P(X11WindowTest, FocusTakenByAnotherWindowIsLostAndByTheHostUnderThePointerIsNot) {
+    ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
+    click(40, 40);
+    ASSERT_TRUE(idleUntil([&] { return panel->frame->getFocusView() == panel->knob; }));
+
+    ASSERT_TRUE(host->takeFocus());  // the pointer is still over the knob
+    EXPECT_TRUE(idleUntil([&] {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        return focus == child;
+    })) << "the focus was not taken back from the host's window";
+    key(XK_Up);
+    EXPECT_TRUE(idleUntil([&] { return panel->knob->getValue() == 0.375f; })) << panel->knob->getValue();
+    EXPECT_EQ(std::count(host->keysPressed.begin(), host->keysPressed.end(), KeySym{XK_Up}), 0);
+
+    {
+        xdesktop::DawWindow dialog(display, 120, 80);  // maps itself and takes the focus
+        ASSERT_TRUE(dialog.hasFocus());
+        EXPECT_TRUE(idleUntil([&] { return panel->frame->getFocusView() == nullptr; }))
+            << "the knob kept the keyboard after another window took the focus";
+    }
+    ASSERT_TRUE(host->takeFocus());
+    moveTo(40, 40);
+    key(XK_Up);
+    EXPECT_TRUE(idleUntil([&] {
+        return std::count(host->keysPressed.begin(), host->keysPressed.end(), KeySym{XK_Up}) == 1;
+    })) << "the arrow did not reach the host";
+    EXPECT_EQ(panel->knob->getValue(), 0.375f);
+}
+
+// The host's own X errors reach the handler it installed, after our window opened and closed.
+TEST_P(X11WindowTest, HostsOwnErrorsReachItsHandlerAfterThePanelClosed) {
+    panel.reset();
+    HostErrorWatch hostErrors(display);
+    panel = std::make_unique<Panel>(host->handle());
+    ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
+    click(40, 40);
+    ASSERT_TRUE(idleUntil([&] { return panel->frame->getFocusView() == panel->knob; }));
+    panel.reset();
+    EXPECT_EQ(hostErrors.errors(), 0);
+    XMapWindow(display, host->id() + 1000000);  // no such window
+    EXPECT_EQ(hostErrors.errors(), 1);
+}
+
 // A click still queued when the host hides its window: the focus request it leads to would fail
 // (BadMatch), and Xlib's default handler would end the host.
 TEST_P(X11WindowTest, HostHidingItsWindowWithAClickQueuedRaisesNoError) {

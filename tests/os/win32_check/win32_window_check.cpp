@@ -238,6 +238,22 @@ int main() {
               std::to_string(hostKeyMessages.size()) + " space messages at the host, knob " +
               std::to_string(panel.knob->getValue()));
 
+    // Another top-level window taking the focus (a dialog of the host) is a real loss: the knob lets go,
+    // so an arrow that still reaches our window is not its own, and the keyboard is the host's again.
+    HWND dialog = CreateWindowExA(0, "STATIC", "dialog", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 340, 0, 120, 80,
+                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    SetFocus(dialog);
+    const bool lost = idleUntil(panel, [&] { return panel.frame->getFocusView() == nullptr; });
+    SetFocus(host);
+    const float beforeLoss = panel.knob->getValue();
+    SendMessageA(child, WM_KEYDOWN, VK_UP, 0);
+    SendMessageA(child, WM_KEYUP, VK_UP, 0);
+    check("focus taken by another window is lost",
+          lost && panel.knob->getValue() == beforeLoss && GetFocus() == host,
+          std::string(lost ? "" : "the knob kept the focus; ") + "knob " +
+              std::to_string(panel.knob->getValue()) + (GetFocus() == host ? "" : ", the host has no focus"));
+    DestroyWindow(dialog);
+
     check("window shows the changes", idleUntil(panel, [&] { return screenDifferences(panel) == 0; }),
           std::to_string(screenDifferences(panel)) + " pixels differ");
 
