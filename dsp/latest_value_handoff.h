@@ -40,6 +40,8 @@ class LatestValueHandOff {
   public:
     // Take before reading the inputs of the computation; tickets start at 1.
     UpdateTicket takeTicket() { return nextTicket_.fetch_add(1, std::memory_order_seq_cst) + 1; }
+    // How many tickets were taken: every computation started for this hand-off. Any thread.
+    UpdateTicket ticketsTaken() const { return nextTicket_.load(std::memory_order_relaxed); }
 
     // Lock-free. A value whose ticket is older than the newest published one is dropped.
     void publish(UpdateTicket ticket, const T& value) {

@@ -32,6 +32,9 @@ class TapeProcessor {
     // picks the newest result up at its next block.
     void updateEqualiser(const SettingsReader& settings);
     void updateHeadBump(const SettingsReader& settings);
+    // How many designs of each group were started, counted where they enter the hand-off. Any thread.
+    std::uint64_t equaliserDesigns() const { return equaliserHandOff_.ticketsTaken(); }
+    std::uint64_t headBumpDesigns() const { return headBumpHandOff_.ticketsTaken(); }
 
     // The rate the designs use: the last positive finite rate an update read, at most
     // maximumDesignRate; 44100 Hz until then. The VU meter is designed for it too.

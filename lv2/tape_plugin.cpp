@@ -74,22 +74,12 @@ void TapePlugin::run(std::uint32_t frames) {
     if (!designed_) {
         designed_ = true;
         machine_->sampleRateChanged(sampleRate_);  // both groups, then the meter's ballistics
-        ++headBumpDesigns_;
-        ++equaliserDesigns_;
     } else if (restored) {
         machine_->wholeStateRestored();  // both groups
-        ++headBumpDesigns_;
-        ++equaliserDesigns_;
     } else {
         // Once per group however many of its ports changed.
-        if (headBump) {
-            machine_->updateHeadBump();
-            ++headBumpDesigns_;
-        }
-        if (equaliser) {
-            machine_->updateEqualiser();
-            ++equaliserDesigns_;
-        }
+        if (headBump) machine_->updateHeadBump();
+        if (equaliser) machine_->updateEqualiser();
     }
     if (frames == 0 || audioIn_[0] == nullptr || audioIn_[1] == nullptr || audioOut_[0] == nullptr ||
         audioOut_[1] == nullptr) {

@@ -40,9 +40,10 @@ class TapePlugin final : public FormatLink {
     std::uint32_t peakPort() const { return vuPort() + 1; }
     std::uint32_t portCount() const { return vuPort() + (edition_.meters ? 2u : 0u); }
 
-    // How often run redesigned each filter group, for inspection.
-    std::uint32_t equaliserDesigns() const { return equaliserDesigns_; }
-    std::uint32_t headBumpDesigns() const { return headBumpDesigns_; }
+    // How many designs of each filter group this instance's processor was handed since activate,
+    // counted at the hand-off (where a design costs, whoever asked for it), for inspection.
+    std::uint64_t equaliserDesigns() const { return machine_->processor().equaliserDesigns(); }
+    std::uint64_t headBumpDesigns() const { return machine_->processor().headBumpDesigns(); }
 
     // FormatLink: the values of the current run. A plug-in without its UI makes no edits.
     float parameterValue(ParameterId id) const override;
@@ -75,7 +76,6 @@ class TapePlugin final : public FormatLink {
     std::array<float, kParameterIdCount> seen_{};  // the port values the last run read, by port
     bool designed_ = false;
     std::atomic<bool> restorePending_{false};
-    std::uint32_t equaliserDesigns_ = 0, headBumpDesigns_ = 0;
 };
 
 }  // namespace ferrox::lv2

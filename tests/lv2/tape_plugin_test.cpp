@@ -38,19 +38,19 @@ class Designs : public ::testing::Test {
         return controls[0];
     }
     // The redesigns of the equaliser and the head bump that one run makes.
-    std::pair<std::uint32_t, std::uint32_t> run() {
-        const std::uint32_t eq = plugin.equaliserDesigns(), hb = plugin.headBumpDesigns();
-        plugin.run(64);
+    std::pair<std::uint64_t, std::uint64_t> run(std::uint32_t frames = 64) {
+        const std::uint64_t eq = plugin.equaliserDesigns(), hb = plugin.headBumpDesigns();
+        plugin.run(frames);
         return {plugin.equaliserDesigns() - eq, plugin.headBumpDesigns() - hb};
     }
 
     const EditionPorts& ports = portsOf(ferrox::kEditionWithEditor);
     TapePlugin plugin;
     std::vector<float> controls;
-    std::vector<float> audio = std::vector<float>(64, 0.25f);
+    std::vector<float> audio = std::vector<float>(4096, 0.25f);
 };
 
-using Counts = std::pair<std::uint32_t, std::uint32_t>;
+using Counts = std::pair<std::uint64_t, std::uint64_t>;
 
 TEST_F(Designs, OnlyWhenAFeedingValueChanged) {
     EXPECT_EQ(run(), Counts(1, 1));  // the first run designs both groups
@@ -77,6 +77,29 @@ TEST_F(Designs, OnlyWhenAFeedingValueChanged) {
     EXPECT_EQ(run(), Counts(0, 0));
     port("eq_rep_lo") = -3.0f;
     EXPECT_EQ(run(), Counts(1, 0));
+}
+
+// Over many blocks of any size with the ports left alone, or moved only between values that read as
+// the same setting, the processor is handed no design at all.
+TEST_F(Designs, NoneOverManyBlocksWithUnchangedPorts) {
+    port("anarchy") = 0.3f;
+    port("hb_attn") = 0.4f;
+    port("eq_curve") = 0.1f;
+    EXPECT_EQ(run(), Counts(1, 1));
+    const std::uint32_t sizes[] = {1, 7, 64, 511, 512, 4096};
+    Counts total(0, 0);
+    for (int block = 0; block < 3000; ++block) {
+        if (block % 100 == 50) {
+            const bool odd = block % 200 == 50;
+            port("anarchy") = odd ? 0.9f : 0.3f;   // on either way
+            port("eq_curve") = odd ? 0.2f : 0.1f;  // NAB either way
+            port("hb_attn") = odd ? 0.1f : 0.4f;   // 0 dB either way
+        }
+        const Counts counts = run(sizes[block % 6]);
+        total.first += counts.first;
+        total.second += counts.second;
+    }
+    EXPECT_EQ(total, Counts(0, 0));
 }
 
 TEST_F(Designs, ActivateDesignsBothGroupsAgain) {
