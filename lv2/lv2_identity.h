@@ -44,6 +44,9 @@ inline constexpr const char* kLicenseUri = "http://opensource.org/licenses/isc";
 // LV2's unit for a plain number.
 inline constexpr const char* kCoefficientTerm = "coef";
 
+// The bypass port (lv2:enabled), after every other port.
+inline constexpr const char* kEnabledSymbol = "enabled";
+
 inline constexpr const char* kVuLevelSymbol = "vu_level";
 inline constexpr const char* kPeakLevelSymbol = "peak_level";
 inline constexpr float kMeterPortMaximum = 2.0f;

@@ -1,5 +1,6 @@
 #include "lv2/tape_plugin.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace ferrox::lv2 {
@@ -17,6 +18,7 @@ TapePlugin::TapePlugin(const EditionPorts& edition, double sampleRate, std::opti
         values_[static_cast<std::size_t>(port.row->id)] = toNormalised(port, port.defaultValue, 0.0f);
         seen_[static_cast<std::size_t>(i)] = port.defaultValue;
     }
+    fade_.setSampleRate(sampleRate);
     makeMachine(hissSeed);
 }
 
@@ -43,10 +45,15 @@ void TapePlugin::connect(std::uint32_t port, void* data) {
         vuOut_ = static_cast<float*>(data);
     } else if (edition_.meters && port == peakPort()) {
         peakOut_ = static_cast<float*>(data);
+    } else if (port == enabledPort()) {
+        enabled_ = static_cast<const float*>(data);
     }
 }
 
-void TapePlugin::activate() { makeMachine(machine_->processor().hissState()); }
+void TapePlugin::activate() {
+    makeMachine(machine_->processor().hissState());
+    fade_.forget();
+}
 
 void TapePlugin::readControls(bool& equaliser, bool& headBump) {
     for (int i = 0; i < edition_.controlCount; ++i) {
@@ -89,13 +96,27 @@ void TapePlugin::run(std::uint32_t frames) {
     float* inputs[2] = {const_cast<float*>(audioIn_[0]), const_cast<float*>(audioIn_[1])};
     float* outputs[2] = {audioOut_[0], audioOut_[1]};
     if (edition_.meters) meters_.beginRun();
-    // The machine counts frames in a signed 32-bit integer.
+    // lv2:enabled as LV2 reads a toggle: on above zero; a missing port or a not-a-number changes nothing.
+    if (enabled_ != nullptr && !std::isnan(*enabled_)) enabledState_ = *enabled_ > 0.0f;
+    fade_.setEnabled(enabledState_);
+    // The machine counts frames in a signed 32-bit integer; while the bypass fades or rests, it runs
+    // in pieces whose input is kept for the mix.
     constexpr std::uint32_t kLongestCall = 1u << 30;
     for (std::uint32_t done = 0; done < frames;) {
-        const std::uint32_t n = frames - done < kLongestCall ? frames - done : kLongestCall;
+        const bool effectOnly = fade_.effectOnly();
+        const std::uint32_t longest = effectOnly ? kLongestCall : kFadeChunk;
+        const std::uint32_t n = frames - done < longest ? frames - done : longest;
         float* in[2] = {inputs[0] + done, inputs[1] + done};
         float* out[2] = {outputs[0] + done, outputs[1] + done};
+        if (!effectOnly) {
+            std::memcpy(dry_[0], in[0], n * sizeof(float));
+            std::memcpy(dry_[1], in[1], n * sizeof(float));
+        }
         machine_->processReplacing(in, out, static_cast<std::int32_t>(n));
+        if (!effectOnly) {
+            const float* dry[2] = {dry_[0], dry_[1]};
+            fade_.mix(dry, out, n);
+        }
         done += n;
     }
     if (edition_.meters) meters_.endRun(frames, vuOut_, peakOut_);

@@ -10,13 +10,15 @@
 
 #include "core/format_link.h"
 #include "core/tape_machine.h"
+#include "lv2/bypass_fade.h"
 #include "lv2/control_ports.h"
 #include "lv2/meter_outputs.h"
 
 namespace ferrox::lv2 {
 
 // Port indices: the audio ports first, then one control input per parameter in the edition's order,
-// then (edition with editor) the two meter outputs.
+// then (edition with editor) the two meter outputs, then the lv2:enabled input (added last, so the
+// earlier ports keep their indices).
 enum AudioPort : std::uint32_t { kInputLeft = 0, kInputRight, kOutputLeft, kOutputRight, kFirstControl };
 
 class TapePlugin final : public FormatLink {
@@ -38,7 +40,8 @@ class TapePlugin final : public FormatLink {
 
     std::uint32_t vuPort() const { return kFirstControl + static_cast<std::uint32_t>(edition_.controlCount); }
     std::uint32_t peakPort() const { return vuPort() + 1; }
-    std::uint32_t portCount() const { return vuPort() + (edition_.meters ? 2u : 0u); }
+    std::uint32_t enabledPort() const { return vuPort() + (edition_.meters ? 2u : 0u); }
+    std::uint32_t portCount() const { return enabledPort() + 1; }
 
     // How many designs of each filter group this instance's processor was handed since activate,
     // counted at the hand-off (where a design costs, whoever asked for it), for inspection.
@@ -63,11 +66,17 @@ class TapePlugin final : public FormatLink {
     float sampleRate_;
     std::optional<TapeMachine> machine_;
     MeterOutputs meters_;
+    BypassFade fade_;
+    bool enabledState_ = true;
+    // The input of the part of a run being faded: the output buffers may be the input's.
+    static constexpr std::uint32_t kFadeChunk = 256;
+    float dry_[2][kFadeChunk] = {};
 
     const float* audioIn_[2] = {nullptr, nullptr};
     float* audioOut_[2] = {nullptr, nullptr};
     std::array<const float*, kParameterIdCount> controls_{};
     float* vuOut_ = nullptr;
+    const float* enabled_ = nullptr;
     float* peakOut_ = nullptr;
 
     // Normalised, as the VST edition stores them, by parameter id (0 for one the edition lacks), so the

@@ -114,6 +114,19 @@ void meterPort(std::ostream& out, const EditionPorts& edition, unsigned index, c
         << "        lv2:minimum 0.0 ;\n        lv2:maximum " << number(kMeterPortMaximum) << "\n    ]";
 }
 
+// lv2:enabled: hosts switch the plug-in off through it (a crossfade to the input) instead of cutting
+// it out.
+void enabledPort(std::ostream& out, unsigned index) {
+    out << "    [\n        a lv2:InputPort , lv2:ControlPort ;\n"
+        << "        lv2:index " << index << " ;\n        lv2:symbol " << quoted(kEnabledSymbol) << " ;\n"
+        << "        lv2:name \"Enabled\" ;\n"
+        << "        rdfs:comment \"Switched off, the output fades to the input within 15 ms; on again, "
+           "back.\" ;\n"
+        << "        lv2:designation lv2:enabled ;\n"
+        << "        lv2:default 1 ;\n        lv2:minimum 0 ;\n        lv2:maximum 1 ;\n"
+        << "        lv2:portProperty lv2:toggled\n    ]";
+}
+
 // The groups the edition's ports sit in: the stereo input and output, then each control group that
 // has a port.
 void groups(std::ostream& out, const EditionPorts& edition) {
@@ -169,6 +182,8 @@ std::string pluginDescription(const EditionPorts& edition) {
         out << " ,\n";
         meterPort(out, edition, index++, kPeakLevelSymbol, "Peak level", kPeakLevelComment);
     }
+    out << " ,\n";
+    enabledPort(out, index++);
     out << " .\n";
     groups(out, edition);
     return out.str();

@@ -31,11 +31,13 @@ source tests/ardour/session_steps.sh
 export LV2_PATH=$bundles
 
 # The control inputs as lilv reads them: NAMES LOWERS UPPERS DEFAULTS STEPPED SYMBOLS, one line each,
-# "|" lists that start with "|" (ardour7-lua would read a leading "-" as an option of its own).
+# "|" lists that start with "|" (ardour7-lua would read a leading "-" as an option of its own). The
+# lv2:enabled port is left out: Ardour takes it for its own bypass switch and lists it with no
+# parameter.
 control_ports() {
   lv2info "$1" 2>/dev/null | awk '
     function flush() {
-      if (control && input) {
+      if (control && input && symbol != "enabled") {
         names = names sep name; lo = lo sep min; hi = hi sep max; def = def sep dflt; st = st sep step
         sy = sy sep symbol; sep = "|"
       }

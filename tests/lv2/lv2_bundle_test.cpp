@@ -55,8 +55,10 @@ TEST_P(Bundle, PluginNameBinaryAndPortLayout) {
     const std::string binary = text(lilv_plugin_get_library_uri(plugin));
     EXPECT_NE(binary.find("/ferrox-kt27.lv2/ferrox-kt27.so"), std::string::npos) << binary;
 
-    const std::uint32_t expected =
+    // The enabled port comes after all others, so the earlier indices are those of every earlier build.
+    const std::uint32_t enabled =
         4 + static_cast<std::uint32_t>(edition.controlCount) + (edition.meters ? 2 : 0);
+    const std::uint32_t expected = enabled + 1;
     ASSERT_EQ(lilv_plugin_get_num_ports(plugin), expected);
     // Every index once (lilv drops a port whose index repeats, so the count above and this together
     // show that none does), audio ports first.
@@ -68,11 +70,26 @@ TEST_P(Bundle, PluginNameBinaryAndPortLayout) {
         const bool audio = i < 4;
         EXPECT_EQ(isA(plugin, port, LV2_CORE__AudioPort), audio) << i;
         EXPECT_EQ(isA(plugin, port, LV2_CORE__ControlPort), !audio) << i;
-        const bool input = i < 2 || (i >= 4 && i < 4 + static_cast<std::uint32_t>(edition.controlCount));
+        const bool input =
+            i < 2 || (i >= 4 && i < 4 + static_cast<std::uint32_t>(edition.controlCount)) || i == enabled;
         EXPECT_EQ(isA(plugin, port, LV2_CORE__InputPort), input) << i;
         EXPECT_EQ(isA(plugin, port, LV2_CORE__OutputPort), !input) << i;
     }
     EXPECT_EQ(symbols.size(), expected);
+    const LilvPort* bypass = lilv_plugin_get_port_by_index(plugin, enabled);
+    EXPECT_EQ(text(lilv_port_get_symbol(plugin, bypass)), kEnabledSymbol);
+    LilvNode* designation = lilv_port_get(plugin, bypass, World::instance().uri(LV2_CORE__designation));
+    EXPECT_EQ(text(designation), LV2_CORE__enabled);
+    lilv_node_free(designation);
+    EXPECT_TRUE(has(plugin, bypass, LV2_CORE__toggled));
+    LilvNode *def = nullptr, *min = nullptr, *max = nullptr;
+    lilv_port_get_range(plugin, bypass, &def, &min, &max);
+    EXPECT_EQ(lilv_node_as_float(def), 1.0f);
+    EXPECT_EQ(lilv_node_as_float(min), 0.0f);
+    EXPECT_EQ(lilv_node_as_float(max), 1.0f);
+    lilv_node_free(def);
+    lilv_node_free(min);
+    lilv_node_free(max);
 }
 
 TEST_P(Bundle, ControlPortsCarryTheTablesRangesDefaultsUnitsAndScalePoints) {
@@ -250,7 +267,7 @@ TEST_P(Bundle, MetadataForHostsAndUsers) {
     }
     if (edition.meters) {
         for (std::uint32_t i = 4 + static_cast<std::uint32_t>(edition.controlCount);
-             i < lilv_plugin_get_num_ports(plugin); ++i) {
+             i < lilv_plugin_get_num_ports(plugin) - 1; ++i) {
             const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
             EXPECT_EQ(groupSymbol(portValue(port, pg + "group")), "meter") << i;
             EXPECT_EQ(portValue(port, LV2_UNITS__unit), LV2_UNITS__coef) << i;
