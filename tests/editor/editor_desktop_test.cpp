@@ -5,6 +5,7 @@
 // After gtest: Xlib defines macros (None, Bool, Status) that collide with it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -120,6 +121,32 @@ TEST_P(EditorDesktopTest, SpaceReachesTheHostOverThePanelAndAfterAClick) {
     xdesktop::tap(display, XK_space);
     EXPECT_TRUE(idleUntil([&] { return spacesAtHost() == 2; })) << "after a click: " << spacesAtHost();
     EXPECT_EQ(input(), 0.5f);
+}
+
+// Linked gains where the window manager takes Alt held at a press (openbox, xfwm and KDE move the
+// window then): press on Input first, then hold Alt and drag. The knob re-anchors where Alt appears, so
+// 30 pixels up from there are 3 steps: Input +3 dB, Output -3 dB.
+TEST_P(EditorDesktopTest, PressThenAltAndDragUpLinksTheGains) {
+    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
+    xdesktop::moveTo(display, child, 70, 107);  // the Input knob
+    xdesktop::button(display, 1, true);
+    ASSERT_TRUE(idleUntil([&] { return deck.frame()->getMouseDownView() != nullptr; }));
+    XTestFakeKeyEvent(display, alt, True, CurrentTime);
+    XSync(display, False);
+    xdesktop::moveTo(display, child, 70, 106);  // the first motion with Alt: the anchor
+    idleUntil([&] { return deck.frame()->getCurrentMouseLocation().y == 106; });
+    for (int y = 101; y >= 76; y -= 5) {
+        xdesktop::moveTo(display, child, 70, y);
+        idleUntil([&] { return deck.frame()->getCurrentMouseLocation().y == y; });
+    }
+    xdesktop::button(display, 1, false);
+    XTestFakeKeyEvent(display, alt, False, CurrentTime);
+    XSync(display, False);
+    EXPECT_TRUE(idleUntil([&] { return deck.frame()->getMouseDownView() == nullptr; }));
+    const float step = 1.0f / 48.0f;
+    EXPECT_NEAR(input(), 0.5f + 3 * step, 1e-6f) << "Input " << (input() * 48 - 24) << " dB";
+    EXPECT_NEAR(deck.effect->getParameter(1), 0.5f - 3 * step, 1e-6f)
+        << "Output " << (deck.effect->getParameter(1) * 48 - 24) << " dB";
 }
 
 // The panel is on the screen as soon as the editor opens, before any idle, and again after the host
