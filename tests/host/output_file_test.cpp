@@ -1,16 +1,24 @@
-// OutputFile from several threads at once, as parallel renders use it: each file committed whole or not
-// at all, no temporary file left, and (under TSan) no race in the registry of pending temporary files.
+// OutputFile on its own: a failed write (a file-size limit standing in for a full disk, so that it runs
+// without root) leaves the target as it was and no temporary file; and several threads at once, as
+// parallel renders use it: each file committed whole or not at all, no temporary file left, and (under
+// TSan) no race in the registry of pending temporary files.
 #include "host/output_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "host/host_error.h"
 
 namespace ferrox {
 namespace {
@@ -32,6 +40,51 @@ class Folder {
   private:
     std::string path_;
 };
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Each way of writing fails on the first byte beyond the limit: the append, the encoders' random access
+// (which must not throw, and must make commit() fail), and a commit of a file that failed earlier.
+TEST(OutputFile, AFailedWriteKeepsTheTargetAndLeavesNothing) {
+    Folder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string target = folder.path() + "/out.bin";
+    const std::string old = "old contents\n";
+    std::ofstream(target, std::ios::binary) << old;
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "write" : "writeAt, then commit");
+        const pid_t child = fork();
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+            const rlimit limit{65536, 65536};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+            const std::string bytes(200000, 'n');
+            try {
+                OutputFile out(target);
+                if (way == 0) {
+                    out.write(bytes.data(), bytes.size());
+                } else {
+                    if (out.writeAt(0, bytes.data(), bytes.size()) >= bytes.size() || !out.failed()) _exit(3);
+                    out.commit();
+                }
+            } catch (const HostError& e) {
+                _exit(std::string(e.what()).find("File too large") != std::string::npos ? 0 : 4);
+            }
+            _exit(5);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        EXPECT_EQ(readAll(target), old);
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"out.bin"});
+    }
+}
 
 TEST(OutputFile, WritersOnSeveralThreads) {
     Folder folder;
@@ -64,13 +117,11 @@ TEST(OutputFile, WritersOnSeveralThreads) {
     EXPECT_EQ(entries, static_cast<std::size_t>(kThreads * kFiles / 2)) << "temporary files left behind";
     for (int t = 0; t < kThreads; ++t) {
         for (int f = 0; f < kFiles; ++f) {
-            std::ifstream in(name(t, f), std::ios::binary);
             if (f % 2 != 0) {
-                EXPECT_FALSE(in.is_open()) << name(t, f);
+                EXPECT_FALSE(fs::exists(name(t, f))) << name(t, f);
                 continue;
             }
-            const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            EXPECT_TRUE(got == contents(t, f)) << name(t, f);
+            EXPECT_TRUE(readAll(name(t, f)) == contents(t, f)) << name(t, f);
         }
     }
 }
