@@ -168,10 +168,17 @@ int play(const PlayOptions& o) {
     std::unique_ptr<EditorWindow> window;
     std::unique_ptr<OpenEditor> editor;
     if (plugin.hasFlag(effFlagsHasEditor) && displayThere()) {
-        int width = 0, height = 0;
-        editorSize(plugin, width, height);
-        window = std::make_unique<EditorWindow>(plugin.text(effGetEffectName), width, height);
-        editor = std::make_unique<OpenEditor>(plugin, window->handle());
+        // Without its window the play still goes on, in the terminal.
+        try {
+            int width = 0, height = 0;
+            editorSize(plugin, width, height);
+            window = std::make_unique<EditorWindow>(plugin.text(effGetEffectName), width, height);
+            editor = std::make_unique<OpenEditor>(plugin, window->handle());
+        } catch (const HostError& e) {
+            editor.reset();
+            window.reset();
+            std::printf("editor    not shown: %s\n", e.what());
+        }
     }
 
     PlayInput input;

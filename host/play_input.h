@@ -2,6 +2,7 @@
 // terminal is put in non-canonical mode and restored on the way out): space pauses, `b` toggles the
 // bypass, `q` ends. From a pipe or a file (scripts, tests), one command a line: `pause`, `bypass`,
 // `quit`, or a setting `NAME=VALUE` as --set takes it. The end of a piped input changes nothing.
+// SIGINT, SIGTERM and SIGHUP end the play as `q` does while this object lives.
 #pragma once
 
 #include <memory>

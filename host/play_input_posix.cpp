@@ -1,19 +1,37 @@
 #include <poll.h>
+#include <signal.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include "host/play_input.h"
 #include "host/text.h"
 
 namespace ferrox {
 
+namespace {
+
+// Ctrl-C, a closed terminal or a kill end the play as q does, so that the terminal gets its settings
+// back and the state is still printed and saved.
+volatile std::sig_atomic_t stopAsked = 0;
+void askStop(int) { stopAsked = 1; }
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+}  // namespace
+
 struct PlayInput::Saved {
-    termios settings;
+    termios settings{};
+    struct sigaction previous[3]{};
 };
 
-PlayInput::PlayInput() : terminal_(isatty(STDIN_FILENO) == 1) {
+PlayInput::PlayInput() : terminal_(isatty(STDIN_FILENO) == 1), saved_(std::make_unique<Saved>()) {
+    stopAsked = 0;
+    struct sigaction stop {};
+    stop.sa_handler = askStop;
+    sigemptyset(&stop.sa_mask);
+    for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &stop, &saved_->previous[i]);
     if (!terminal_) return;
-    saved_ = std::make_unique<Saved>();
     if (tcgetattr(STDIN_FILENO, &saved_->settings) != 0) return;
     termios raw = saved_->settings;
     raw.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
@@ -24,6 +42,7 @@ PlayInput::PlayInput() : terminal_(isatty(STDIN_FILENO) == 1) {
 
 PlayInput::~PlayInput() {
     if (restore_) tcsetattr(STDIN_FILENO, TCSANOW, &saved_->settings);
+    for (int i = 0; i < 3; ++i) sigaction(kStopSignals[i], &saved_->previous[i], nullptr);
 }
 
 bool PlayInput::fromKey(char key, PlayCommand& command) {
@@ -46,12 +65,16 @@ bool PlayInput::fromKey(char key, PlayCommand& command) {
 
 std::vector<PlayCommand> PlayInput::poll(int milliseconds) {
     std::vector<PlayCommand> commands;
+    if (stopAsked != 0) return {{PlayCommand::quit, ""}};
     if (ended_) {
         if (milliseconds > 0) ::poll(nullptr, 0, milliseconds);
         return commands;
     }
     pollfd in{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&in, 1, milliseconds) <= 0) return commands;
+    if (::poll(&in, 1, milliseconds) <= 0) {
+        if (stopAsked != 0) commands.push_back({PlayCommand::quit, ""});
+        return commands;
+    }
     char bytes[256];
     const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
     if (got <= 0) {
