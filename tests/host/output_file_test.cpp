@@ -86,6 +86,45 @@ TEST(OutputFile, AFailedWriteKeepsTheTargetAndLeavesNothing) {
     }
 }
 
+// A copy into a hard-linked target that fails after its space was reserved (here at a file-size limit
+// set once the new contents are complete) cannot keep the old file: the message names where the whole
+// new one was kept, and it is there.
+TEST(OutputFile, AFailedCopyKeepsTheCompleteNewFileAndNamesIt) {
+    Folder folder;
+    ASSERT_FALSE(folder.path().empty());
+    const std::string target = folder.path() + "/out.bin";
+    std::ofstream(target, std::ios::binary) << "old contents\n";
+    ASSERT_EQ(link(target.c_str(), (folder.path() + "/other-name.bin").c_str()), 0);
+    const std::string bytes(200000, 'n');
+    const std::string report = folder.path() + "/report";
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        try {
+            OutputFile out(target);
+            out.write(bytes.data(), bytes.size());
+            const rlimit limit{65536, 65536};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+            out.commit();
+        } catch (const HostError& e) {
+            std::ofstream(report) << e.what();
+            _exit(0);
+        }
+        _exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+    const std::string message = readAll(report);
+    if (message.find("cannot reserve space ahead") != std::string::npos) GTEST_SKIP() << message;
+    const std::string marker = "the complete new file is kept as ";
+    const std::size_t at = message.find(marker);
+    ASSERT_NE(at, std::string::npos) << message;
+    const std::string kept = message.substr(at + marker.size());
+    EXPECT_EQ(fs::path(kept).parent_path(), fs::path(folder.path()));
+    EXPECT_TRUE(readAll(kept) == bytes) << kept;
+}
+
 TEST(OutputFile, WritersOnSeveralThreads) {
     Folder folder;
     ASSERT_FALSE(folder.path().empty());
