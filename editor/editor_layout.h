@@ -78,9 +78,10 @@ constexpr std::array<ViewRow, kViewCount> kViews{{
     {Kind::peakLed, -1, {}, 107, 2, 0, 0},
 }};
 
-// Each parameter index has exactly one control, whose tag it is; the gain fields and the meters are the
-// other rows. The editor keeps its controls in an array indexed by that tag.
-constexpr bool eachParameterHasOneControl() {
+// A parameter index has at most one control, whose tag it is (a parameter the panel does not show has
+// none: the host's own controls reach it); the gain fields and the meters are the other rows. The
+// editor keeps its controls in an array indexed by that tag.
+constexpr bool eachParameterHasAtMostOneControl() {
     int seen[kParameterControlCount] = {};
     for (const ViewRow& row : kViews) {
         const bool other =
@@ -94,10 +95,10 @@ constexpr bool eachParameterHasOneControl() {
         ++seen[row.tag];
     }
     for (int count : seen)
-        if (count != 1) return false;
+        if (count > 1) return false;
     return true;
 }
-static_assert(eachParameterHasOneControl(), "one control per parameter, tagged with its index");
+static_assert(eachParameterHasAtMostOneControl(), "at most one control per parameter, tagged with its index");
 
 // The LED is the square of the image's width whose top right corner is here.
 constexpr VSTGUI::CCoord kPeakLedRight = 356;

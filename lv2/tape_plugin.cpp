@@ -13,6 +13,8 @@ TapePlugin::TapePlugin(const EditionPorts& edition, double sampleRate, std::uint
 
 TapePlugin::TapePlugin(const EditionPorts& edition, double sampleRate, std::optional<std::uint32_t> hissSeed)
     : edition_(edition), sampleRate_(static_cast<float>(sampleRate)) {
+    for (const ParameterRow& row : kParameterTable)
+        values_[static_cast<std::size_t>(row.id)] = row.defaultValue;
     for (int i = 0; i < edition_.controlCount; ++i) {
         const ControlPort& port = edition_.controls[static_cast<std::size_t>(i)];
         values_[static_cast<std::size_t>(port.row->id)] = toNormalised(port, port.defaultValue, 0.0f);

@@ -79,8 +79,8 @@ class TapePlugin final : public FormatLink {
     const float* enabled_ = nullptr;
     float* peakOut_ = nullptr;
 
-    // Normalised, as the VST edition stores them, by parameter id (0 for one the edition lacks), so the
-    // machine's look-ups in every run are plain reads.
+    // Normalised, as the VST edition stores them, by parameter id (the default for one the edition lacks, as
+    // the VST edition answers), so the machine's look-ups in every run are plain reads.
     std::array<float, kParameterIdCount> values_{};
     std::array<float, kParameterIdCount> seen_{};  // the port values the last run read, by port
     bool designed_ = false;

@@ -36,7 +36,8 @@ inline constexpr const char* kVendorName = "Mossgate Lab";
 inline constexpr int kVendorVersion = 1310;  // 1.31
 
 inline constexpr bool carries(const Edition& edition, const ParameterRow& row) {
-    return row.carriers == Carriers::everyEdition || edition.hasEditor;
+    return row.carriers == Carriers::everyEdition ||
+           (row.carriers == Carriers::editionsWithEditor) == edition.hasEditor;
 }
 inline constexpr bool carries(const Edition& edition, ParameterId id) {
     return carries(edition, parameterRow(id));

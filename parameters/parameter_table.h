@@ -73,7 +73,7 @@ inline constexpr UnitWords unitWords(Unit unit) {
 }
 
 // Which editions carry the row (an edition says which kind it is, edition.h).
-enum class Carriers : std::uint8_t { everyEdition, editionsWithEditor };
+enum class Carriers : std::uint8_t { everyEdition, editionsWithEditor, editionsWithoutEditor };
 
 struct ParameterRow {
     ParameterId id;
@@ -149,6 +149,10 @@ constexpr ParameterRow toggle(ParameterId id, const char* name, const char* labe
 
 inline constexpr ParameterRow withEditorOnly(ParameterRow row) {
     row.carriers = Carriers::editionsWithEditor;
+    return row;
+}
+inline constexpr ParameterRow withoutEditorOnly(ParameterRow row) {
+    row.carriers = Carriers::editionsWithoutEditor;
     return row;
 }
 }  // namespace table_rows
