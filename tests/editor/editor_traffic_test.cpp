@@ -16,6 +16,18 @@ using editortest::takeHostCalls;
 
 namespace {
 
+namespace layout = ferrox::layout;
+
+// The parameter indices the panel has a control for, in the layout's order.
+std::vector<VstInt32> shownParameters() {
+    std::vector<VstInt32> indices;
+    for (const layout::ViewRow& row : layout::kViews) {
+        if (row.tag >= 0 && row.tag < layout::kParameterControlCount)
+            indices.push_back(static_cast<VstInt32>(row.tag));
+    }
+    return indices;
+}
+
 double zeroVuThreshold(double referenceDb) {
     return std::exp((referenceDb - 0.8333333333333334) * 0.11512925464970228);
 }
@@ -224,7 +236,7 @@ TEST_F(EditorTrafficTest, ControlsWithOtherTagsChangeNothing) {
         const auto* bytes = static_cast<unsigned char*>(data);
         return std::vector<unsigned char>(bytes, bytes + size);
     }();
-    for (long tag : {-1L, -1001L, 17L, 1000L, 1003L, 5000L}) {
+    for (long tag : {-1L, -1001L, static_cast<long>(layout::kParameterControlCount), 1000L, 1003L, 5000L}) {
         CControl stray(CRect(0, 0, 10, 10), &gui, tag);
         stray.setValue(0.9f);
         gui.valueChanged(nullptr, &stray);
@@ -241,8 +253,8 @@ TEST_F(EditorTrafficTest, ControlsWithOtherTagsChangeNothing) {
 // read back from the controls found by their tags on the frame.
 TEST_F(EditorTrafficTest, EachParameterMovesTheControlWithItsTag) {
     const auto valueFor = [](VstInt32 index) { return static_cast<float>(index + 1) / 20.f; };
-    for (VstInt32 index = 0; index < 17; ++index) deck.effect->setParameter(index, valueFor(index));
-    for (VstInt32 index = 0; index < 17; ++index) {
+    for (VstInt32 index : shownParameters()) deck.effect->setParameter(index, valueFor(index));
+    for (VstInt32 index : shownParameters()) {
         CControl* control = editortest::controlWithTag(frame, index);
         ASSERT_NE(control, nullptr) << index;
         EXPECT_EQ(control->getValue(), valueFor(index)) << index;
@@ -251,7 +263,7 @@ TEST_F(EditorTrafficTest, EachParameterMovesTheControlWithItsTag) {
     EXPECT_EQ(editortest::controlWithTag(frame, 1001)->getValue(), valueFor(0));
     EXPECT_EQ(editortest::controlWithTag(frame, 1002)->getValue(), valueFor(1));
     // And back: a user's change of each control stores its own parameter.
-    for (VstInt32 index = 0; index < 17; ++index) {
+    for (VstInt32 index : shownParameters()) {
         CControl* control = editortest::controlWithTag(frame, index);
         control->setValue(1.f - valueFor(index));
         gui.valueChanged(nullptr, control);
@@ -265,15 +277,19 @@ TEST_F(EditorTrafficTest, StoredChangesMoveTheControlsToTheStoredValue) {
     EXPECT_EQ(gui.getInputGainText()->getValue(), 1.f);
     frame->idle();
     EXPECT_EQ(gui.getInputGainText()->getTextString(), "24.00");
-    for (VstInt32 index = 2; index < 17; ++index) {
+    for (VstInt32 index : shownParameters()) {
+        if (index < 2) continue;  // the gains, with their fields, above
         deck.effect->setParameter(index, -0.5f);
         EXPECT_EQ(gui.controlForParameter(index)->getValue(), 0.f) << index;
     }
     // Indices outside the table reach no control.
-    gui.setParameter(17, 0.7f);
+    gui.setParameter(layout::kParameterControlCount, 0.7f);
     gui.setParameter(-1, 0.7f);
-    for (VstInt32 index = 2; index < 17; ++index)
-        EXPECT_EQ(gui.controlForParameter(index)->getValue(), 0.f) << index;
+    for (VstInt32 index : shownParameters()) {
+        if (index >= 2) {
+            EXPECT_EQ(gui.controlForParameter(index)->getValue(), 0.f) << index;
+        }
+    }
     EXPECT_EQ(describe(takeHostCalls()), "");
 }
 

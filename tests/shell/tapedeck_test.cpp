@@ -17,12 +17,12 @@ VstIntPtr VSTCALLBACK silentHost(AEffect*, VstInt32 opcode, VstInt32, VstIntPtr,
 }
 
 #if FERROX_WITH_EDITOR
-constexpr VstInt32 kCount = 17;
+constexpr VstInt32 kCount = ferrox::parameterCount(ferrox::kEditionWithEditor);
 constexpr VstInt32 kHissOn = 14;
 const std::set<VstInt32> kEqualiserIndices = {2, 3, 4, 5, 6, 16};
 const std::set<VstInt32> kHeadBumpIndices = {7, 8, 13, 15};
 #else
-constexpr VstInt32 kCount = 14;
+constexpr VstInt32 kCount = ferrox::parameterCount(ferrox::kPlainEdition);
 constexpr VstInt32 kHissOn = 11;
 const std::set<VstInt32> kEqualiserIndices = {2, 3, 4, 5, 6, 13};
 const std::set<VstInt32> kHeadBumpIndices = {7, 8, 10, 12};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/plugin_library.h"
+#include "parameters/edition.h"
 #include "platform/vst/aeffect.h"
 #include "tests/vst/effect_record.h"
 
@@ -24,9 +25,12 @@ struct Edition {
     VstInt32 hissOn;  // index of "Hiss On"
 };
 
+// The counts and indices as the parameter table gives them (tests/parameters and tests/abi pin them).
 inline const Edition kEditions[] = {
-    {"KT27G", FERROX_KT27G_PATH, 17, 14},
-    {"KT27", FERROX_KT27_PATH, 14, 11},
+    {"KT27G", FERROX_KT27G_PATH, ferrox::parameterCount(ferrox::kEditionWithEditor),
+     ferrox::parameterIndex(ferrox::kEditionWithEditor, ferrox::ParameterId::hissOn)},
+    {"KT27", FERROX_KT27_PATH, ferrox::parameterCount(ferrox::kPlainEdition),
+     ferrox::parameterIndex(ferrox::kPlainEdition, ferrox::ParameterId::hissOn)},
 };
 
 constexpr VstInt32 kHissDb = 9;

@@ -35,7 +35,10 @@ struct EditionCase {
     const ferrox::Edition& edition;
     std::uint32_t chunkBytes;
 };
-const EditionCase kEditions[] = {{ferrox::kEditionWithEditor, 68}, {ferrox::kPlainEdition, 56}};
+const EditionCase kEditions[] = {
+    {ferrox::kEditionWithEditor, 4u * ferrox::parameterCount(ferrox::kEditionWithEditor)},
+    {ferrox::kPlainEdition, 4u * ferrox::parameterCount(ferrox::kPlainEdition)},
+};
 
 // The values a chunk of `bytes` at `at` holds.
 void expectState(const Bytes& b, std::size_t at, const ferrox::Edition& edition,
