@@ -23,14 +23,16 @@ struct Edition {
     const char* path;
     VstInt32 paramCount;
     VstInt32 hissOn;  // index of "Hiss On"
+    const ferrox::Edition* traits;
 };
 
 // The counts and indices as the parameter table gives them (tests/parameters and tests/abi pin them).
 inline const Edition kEditions[] = {
     {"KT27G", FERROX_KT27G_PATH, ferrox::parameterCount(ferrox::kEditionWithEditor),
-     ferrox::parameterIndex(ferrox::kEditionWithEditor, ferrox::ParameterId::hissOn)},
+     ferrox::parameterIndex(ferrox::kEditionWithEditor, ferrox::ParameterId::hissOn),
+     &ferrox::kEditionWithEditor},
     {"KT27", FERROX_KT27_PATH, ferrox::parameterCount(ferrox::kPlainEdition),
-     ferrox::parameterIndex(ferrox::kPlainEdition, ferrox::ParameterId::hissOn)},
+     ferrox::parameterIndex(ferrox::kPlainEdition, ferrox::ParameterId::hissOn), &ferrox::kPlainEdition},
 };
 
 constexpr VstInt32 kHissDb = 9;

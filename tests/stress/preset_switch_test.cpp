@@ -69,9 +69,7 @@ Programme pinkNoise() {
     return p;
 }
 
-const ferrox::Edition& traitsOf(const Edition& edition) {
-    return edition.paramCount == 17 ? ferrox::kEditionWithEditor : ferrox::kPlainEdition;
-}
+const ferrox::Edition& traitsOf(const Edition& edition) { return *edition.traits; }
 
 void load(const Effect& effect, const Edition& edition, const ferrox::Preset& preset) {
     const std::vector<unsigned char> chunk = ferrox::presetChunk(traitsOf(edition), preset);
