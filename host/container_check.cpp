@@ -1,5 +1,9 @@
 #include "host/container_check.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -99,8 +103,20 @@ std::string walk(ChunkFile& f, bool aiff) {
 }  // namespace
 
 std::string containerProblem(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"), std::fclose);
-    if (!file) return "";  // the reader reports why it cannot be opened
+    // Opened without waiting and only as a file: a path swapped for a pipe since the reader opened it
+    // must not hold the render up.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return "";  // the reader reports why it cannot be opened
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return "";
+    }
+    File file(fdopen(fd, "rb"), std::fclose);
+    if (!file) {
+        close(fd);
+        return "";
+    }
     if (std::fseek(file.get(), 0, SEEK_END) != 0) return "";
     const long end = std::ftell(file.get());
     if (end < 12) return "";
