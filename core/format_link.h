@@ -22,6 +22,9 @@ class FormatLink {
     virtual void setTypedValue(ParameterId id, float value) = 0;
     // Lets the host do its own idle work while the user holds a control.
     virtual void hostIdle() {}
+    // The editor's window has a new size in pixels (its screen's scale changed): the host may resize
+    // its own window to fit.
+    virtual void editorResized(int /*width*/, int /*height*/) {}
 
   protected:
     ~FormatLink() = default;

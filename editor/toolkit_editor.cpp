@@ -62,6 +62,17 @@ void ToolkitEditor::setParameter(long /*tag*/, float /*value*/) {}
 void ToolkitEditor::idle() {
     if (inIdleStuff || frame == nullptr) return;
     frame->idle();
+    if (frame != nullptr && frame->takeScaleChange()) followScaleChange();
+}
+
+void ToolkitEditor::followScaleChange() {
+    const int before = scale;
+    void* parent = hostWindow;
+    chooseScale(parent);
+    if (scale == before) return;
+    close();
+    open(parent);
+    format.editorResized(width(), height());
 }
 
 bool ToolkitEditor::onKeyDown(const VSTGUI::CKeyCode& key) {

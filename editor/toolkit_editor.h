@@ -51,7 +51,8 @@ class ToolkitEditor : public VSTGUI::CEditorInterface {
     virtual void setParameter(long tag, float value);
 
     // Host idle: the frame reads its window's input and redraws dirty views (not while the host's own
-    // idle work runs from inside a drag).
+    // idle work runs from inside a drag). After the window's screen changed its scale the editor opens
+    // anew in the same window at the new scale and tells the format its new size.
     void idle();
     bool onKeyDown(const VSTGUI::CKeyCode& key);
     bool onWheel(float distance);
@@ -81,6 +82,7 @@ class ToolkitEditor : public VSTGUI::CEditorInterface {
 
   private:
     void chooseScale(void* parent);
+    void followScaleChange();
 
     int scale = -1;  // index of kScales; -1 until chosen
     double hostScale = 0.0;

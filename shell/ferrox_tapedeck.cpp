@@ -102,3 +102,5 @@ void FerroxTapedeck::VstLink::setTypedValue(ParameterId id, float value) {
 }
 
 void FerroxTapedeck::VstLink::hostIdle() { effect.masterIdle(); }
+
+void FerroxTapedeck::VstLink::editorResized(int width, int height) { effect.sizeWindow(width, height); }

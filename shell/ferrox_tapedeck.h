@@ -54,6 +54,7 @@ class FerroxTapedeck : public FerroxFX {
         void endEdit(ferrox::ParameterId id) override;
         void setTypedValue(ferrox::ParameterId id, float value) override;
         void hostIdle() override;
+        void editorResized(int width, int height) override;
 
       private:
         FerroxTapedeck& effect;

@@ -89,6 +89,7 @@ class CFrame::WindowBridge final : public ferrox::os::WindowEventSink {
     bool windowKeyDown(const CKeyCode& key) override { return frame.onKeyDown(key) == 1; }
     void windowFocusLost() override { frame.onFocusLost(); }
     void windowExposed() override { frame.present(CRect(0, 0, frame.getWidth(), frame.getHeight())); }
+    void windowScaleChanged() override { frame.scaleChanged = true; }
 
   private:
     CPoint units(int x, int y) const {

@@ -93,6 +93,12 @@ class CFrame : public CView {
     CCoord getPixelWidth() const { return context.getWidth(); }
     CCoord getPixelHeight() const { return context.getHeight(); }
     int getScaleIndex() const { return context.getScaleIndex(); }
+    // Whether the window reported a change of its screen's scale since the last ask; clears it.
+    bool takeScaleChange() {
+        const bool changed = scaleChanged;
+        scaleChanged = false;
+        return changed;
+    }
     // The back-end's native window (our child window), null when headless or when no window could
     // be made.
     void* getSystemWindow() const;
@@ -124,6 +130,7 @@ class CFrame : public CView {
     std::uint32_t nextPressTimeMs = 0;
     bool nextPressTimed = false;
     bool pumping = false;
+    bool scaleChanged = false;
     bool drawing = false;
     int inputHolds = 0;
 };

@@ -40,6 +40,9 @@ class WindowEventSink {
     // the click on this window itself caused).
     virtual void windowFocusLost() = 0;
     virtual void windowExposed() = 0;  // the window lost its contents: present everything again
+    // The window's screen changed its scale (Windows: WM_DPICHANGED); the frame's owner draws anew at
+    // the new one at its next idle.
+    virtual void windowScaleChanged() {}
 
   protected:
     ~WindowEventSink() = default;

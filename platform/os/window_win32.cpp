@@ -265,6 +265,10 @@ class Win32Window final : public Window {
                 return true;
             case WM_GETDLGCODE:
                 return false;
+            case 0x02E0:  // WM_DPICHANGED (a top-level window)
+            case 0x02E3:  // WM_DPICHANGED_AFTERPARENT (a child of a per-monitor aware host)
+                sink.windowScaleChanged();
+                return false;
             case WM_KILLFOCUS:
                 if (givingBack || !keyboardWanted) return false;
                 sink.windowFocusLost();

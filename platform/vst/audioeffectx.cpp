@@ -22,6 +22,10 @@ bool AudioEffectX::endEdit(VstInt32 index) { return callHost(audioMasterEndEdit,
 
 void AudioEffectX::masterIdle() { callHost(audioMasterIdle); }
 
+bool AudioEffectX::sizeWindow(VstInt32 width, VstInt32 height) {
+    return callHost(audioMasterSizeWindow, width, height) != 0;
+}
+
 VstIntPtr AudioEffectX::dispatcher(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     // A request whose pointer carries the answer or the argument is answered 0 without one.
     switch (opcode) {

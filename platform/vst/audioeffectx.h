@@ -61,4 +61,6 @@ class AudioEffectX : public AudioEffect {
     virtual bool endEdit(VstInt32 index);
     // Lets the host run its own idle work while the editor holds the user-interface thread.
     virtual void masterIdle();
+    // Asks the host to resize the editor's window (audioMasterSizeWindow); true when it did.
+    virtual bool sizeWindow(VstInt32 width, VstInt32 height);
 };

@@ -115,6 +115,33 @@ TEST(EditorScaleTest, HitTestsFollowTheDrawnRectangles) {
     }
 }
 
+// The window's screen changes its scale (WM_DPICHANGED on Windows): at the next idle the editor draws
+// at the new scale in a window of the new size and asks the host for it; the values and the controls
+// stay. The same scale again changes nothing.
+TEST(EditorScaleTest, FollowsAChangeOfTheScreensScale) {
+    ScaledDeck deck(1.0);
+    deck.deck.effect->setParameter(0, 0.75f);
+    editortest::takeHostCalls();
+    deck.window().windowScaleChanged();
+    deck.deck.effect->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(editortest::describe(editortest::takeHostCalls()), "") << "the scale did not change";
+    EXPECT_EQ(deck.frame()->getPixelWidth(), 520);
+
+    deck.deck.gui->setHostScale(2.0);
+    deck.window().windowScaleChanged();
+    deck.deck.effect->dispatcher(effEditIdle, 0, 0, nullptr, 0.0f);
+    EXPECT_EQ(editortest::describe(editortest::takeHostCalls()), "size 1040 x 880\n");
+    ASSERT_NE(deck.frame(), nullptr);
+    EXPECT_EQ(deck.frame()->getPixelWidth(), 1040);
+    EXPECT_EQ(deck.frame()->getPixelHeight(), 880);
+    ERect* rect = nullptr;
+    deck.deck.effect->dispatcher(effEditGetRect, 0, 0, &rect, 0.0f);
+    EXPECT_EQ(rect->right, 1040);
+    EXPECT_EQ(rect->bottom, 880);
+    EXPECT_EQ(editortest::controlWithTag(deck.frame(), 0)->getValue(), 0.75f);
+    EXPECT_TRUE(deck.deck.gui->controlsAreReady());
+}
+
 // One user action, in panel units.
 struct Step {
     enum Kind { press, move, release, wheel, key } kind;

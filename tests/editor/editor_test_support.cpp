@@ -62,6 +62,8 @@ std::string describe(const std::vector<HostCall>& list) {
         if (call.opcode == audioMasterAutomate)
             std::snprintf(line, sizeof line, "automate %d %.4f\n", call.index,
                           static_cast<double>(call.value));
+        else if (call.opcode == audioMasterSizeWindow)
+            std::snprintf(line, sizeof line, "size %d x %.0f\n", call.index, static_cast<double>(call.value));
         else
             std::snprintf(line, sizeof line, "%s %d\n", call.opcode == audioMasterBeginEdit ? "begin" : "end",
                           call.index);
@@ -70,8 +72,14 @@ std::string describe(const std::vector<HostCall>& list) {
     return text;
 }
 
-VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr, void*, float opt) {
+VstIntPtr VSTCALLBACK recordingHost(AEffect*, VstInt32 opcode, VstInt32 index, VstIntPtr value, void*,
+                                    float opt) {
     if (opcode == audioMasterVersion) return 2400;
+    if (opcode == audioMasterSizeWindow) {
+        std::lock_guard<std::mutex> lock(callsMutex);
+        calls.push_back({opcode, index, static_cast<float>(value)});
+        return 1;
+    }
     if (opcode == audioMasterAutomate || opcode == audioMasterBeginEdit || opcode == audioMasterEndEdit) {
         std::lock_guard<std::mutex> lock(callsMutex);
         calls.push_back({opcode, index, opcode == audioMasterAutomate ? opt : 0.0f});

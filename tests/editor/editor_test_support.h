@@ -14,14 +14,15 @@
 namespace editortest {
 
 struct HostCall {
-    VstInt32 opcode;  // audioMasterAutomate, audioMasterBeginEdit or audioMasterEndEdit
-    VstInt32 index;
-    float value;
+    VstInt32
+        opcode;      // audioMasterAutomate, audioMasterBeginEdit, audioMasterEndEdit or audioMasterSizeWindow
+    VstInt32 index;  // the parameter; the width for audioMasterSizeWindow
+    float value;     // the automated value; the height for audioMasterSizeWindow
 };
 
 // The recorded calls since the last take, oldest first (thread-safe).
 std::vector<HostCall> takeHostCalls();
-// "begin 3", "automate 3 0.7500", "end 3", one per line.
+// "begin 3", "automate 3 0.7500", "end 3", "size 1040 x 880", one per line.
 std::string describe(const std::vector<HostCall>& calls);
 
 VstIntPtr VSTCALLBACK recordingHost(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
