@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace ferrox::os {
@@ -26,8 +27,11 @@ struct Registry {
     XErrorHandler before = nullptr;
 };
 
+// Built in static storage and never destroyed, since a scope may end during exit; its list lets go of
+// its memory when the last connection closes, so a library the host unloads leaves nothing behind.
 Registry& registry() {
-    static Registry* theRegistry = new Registry;  // never destroyed: a scope may end during exit
+    alignas(Registry) static unsigned char storage[sizeof(Registry)];
+    static Registry* theRegistry = new (storage) Registry;
     return *theRegistry;
 }
 
@@ -100,8 +104,9 @@ X11Connection::X11Connection(Display* display) : display_(display) {
 }
 
 std::mutex& X11Connection::extensionCalls() {
-    static std::mutex* calls = new std::mutex;  // never destroyed: a display may close during exit
-    return *calls;
+    // Constant-initialised with nothing to destroy, so a display may close during exit.
+    static std::mutex calls;
+    return calls;
 }
 
 X11Connection::~X11Connection() {
@@ -117,6 +122,7 @@ X11Connection::~X11Connection() {
         return record.display == display_;
     });
     if (closed != r.open.end()) r.open.erase(closed);
+    if (r.open.empty()) std::vector<ErrorRecord>().swap(r.open);
 }
 
 bool X11Connection::failedSince(unsigned long serial) const {
