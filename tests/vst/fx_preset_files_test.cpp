@@ -99,7 +99,7 @@ TEST(FxPresetFilesTest, EachBankHoldsEveryPresetInTableOrder) {
 
 TEST(FxPresetFilesTest, TheReaderRefusesWhatIsNotACompleteChunkProgram) {
     const Bytes good = readFile(std::string(FERROX_FX_PRESETS) + "/KT27G/Clean Machine.fxp");
-    ASSERT_EQ(good.size(), 128u);
+    ASSERT_EQ(good.size(), 60u + kEditions[0].chunkBytes);
     ferrox::vst::FxProgram program;
     std::string problem;
     ASSERT_TRUE(ferrox::vst::readFxProgram(good, program, problem)) << problem;
