@@ -88,6 +88,7 @@ class CFrame::WindowBridge final : public ferrox::os::WindowEventSink {
     }
     bool windowKeyDown(const CKeyCode& key) override { return frame.onKeyDown(key) == 1; }
     void windowFocusLost() override { frame.onFocusLost(); }
+    void windowPointerLeft() override { frame.onPointerLeft(); }
     void windowExposed() override { frame.present(CRect(0, 0, frame.getWidth(), frame.getHeight())); }
     void windowScaleChanged() override { frame.scaleChanged = true; }
 
@@ -335,12 +336,16 @@ void CFrame::onFocusLost() {
     setFocusView(nullptr);
 }
 
+void CFrame::onPointerLeft() {
+    if (focusView != nullptr && !focusView->keepsKeysWhenPointerLeaves()) setFocusView(nullptr);
+}
+
 void CFrame::setFocusView(CView* view) {
     if (view == focusView) return;
     if (view != nullptr && !isChild(view)) return;
     CView* old = focusView;
     focusView = view;
-    if (window) window->setKeyboardWanted(focusView != nullptr);
+    if (window) window->setKeyboardWanted(focusView != nullptr && focusView->wantsKeys());
     if (old != nullptr) old->looseFocus();
     if (view != nullptr && focusView == view) view->takeFocus();
 }

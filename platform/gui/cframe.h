@@ -70,6 +70,9 @@ class CFrame : public CView {
     long onKeyDown(const CKeyCode& keyCode) override;
     // The window lost the keyboard focus: the focus view loses it too.
     void onFocusLost();
+    // The pointer left the window (not in a drag): a focus view that is not being typed into lets go,
+    // so the host has its keys again.
+    void onPointerLeft();
 
     // The state of the latest input event.
     long getCurrentMouseButtons() const { return currentButtons; }

@@ -19,6 +19,7 @@ class CKnob : public CControl {
     CMouseEventResult onMouseUp(CPoint& where, long buttons) override;
     bool onWheel(const CPoint& where, float notches, long buttons) override;
     long onKeyDown(const CKeyCode& keyCode) override;
+    bool wantsKeys() const override { return true; }  // the arrows
     bool isTypeOf(const char* className) const override;
 
     // The handle point for the current value: the nearest whole pixel on the circle of radius half

@@ -33,6 +33,8 @@ class CTextEdit : public CControl {
     long onKeyDown(const CKeyCode& keyCode) override;
     void takeFocus() override;
     void looseFocus() override;
+    bool wantsKeys() const override { return true; }
+    bool keepsKeysWhenPointerLeaves() const override { return true; }
     bool isTypeOf(const char* className) const override;
 
     // Stores at most kTextEditMaxLength - 1 characters; null stores an empty text.

@@ -48,6 +48,11 @@ class CView : public CReferenceCounter {
     // Keyboard focus (one view of a frame at a time, see CFrame::setFocusView).
     virtual void takeFocus() {}
     virtual void looseFocus() {}
+    // Whether the view has a use for keys while it has the focus: only then does the frame's window
+    // take the keyboard from the host. One that keeps it when the pointer leaves the window is being
+    // typed into; any other lets go of the focus then.
+    virtual bool wantsKeys() const { return false; }
+    virtual bool keepsKeysWhenPointerLeaves() const { return false; }
 
     // Buttons and modifiers of the event being handled (kLButton ... kApple); 0 without a frame.
     long getMouseButtons() const;

@@ -39,6 +39,9 @@ class WindowEventSink {
     // The keyboard focus went elsewhere for real (not a pointer crossing, a grab, or a focus change that
     // the click on this window itself caused).
     virtual void windowFocusLost() = 0;
+    // The pointer left the window with no button held (also at the release that ends a drag outside).
+    // Told by back-ends whose host toolkit ignores keys passed on to it (X11: GTK 3 hosts).
+    virtual void windowPointerLeft() {}
     virtual void windowExposed() = 0;  // the window lost its contents: present everything again
     // The window's screen changed its scale (Windows: WM_DPICHANGED); the frame's owner draws anew at
     // the new one at its next idle.

@@ -169,7 +169,8 @@ class X11Window final : public Window {
     int height() const override { return height_; }
 
     static constexpr long kBaseEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                                        PointerMotionMask | FocusChangeMask | StructureNotifyMask;
+                                        PointerMotionMask | LeaveWindowMask | FocusChangeMask |
+                                        StructureNotifyMask;
 
   private:
     void noteGoneWindow() {
@@ -272,7 +273,21 @@ class X11Window final : public Window {
                 const XButtonEvent& e = event.xbutton;
                 lastEventTime = e.time;
                 const long flag = flagForButton(e.button);
-                if (flag != 0) sink.windowMouseUp(e.x, e.y, flagsFromState(e.state) & ~flag);
+                if (flag == 0) break;
+                const long after = flagsFromState(e.state) & ~flag;
+                sink.windowMouseUp(e.x, e.y, after);
+                const bool outside = e.x < 0 || e.y < 0 || e.x >= width_ || e.y >= height_;
+                if (outside && (after & (kInputLeft | kInputMiddle | kInputRight)) == 0 && !windowGone)
+                    sink.windowPointerLeft();  // a drag ended outside: the crossing came during it
+                break;
+            }
+            case LeaveNotify: {
+                const XCrossingEvent& e = event.xcrossing;
+                lastEventTime = e.time;
+                // Not into a window of ours, not a grab's crossing, not in the middle of a drag.
+                if (e.mode == NotifyNormal && e.detail != NotifyInferior &&
+                    (e.state & (Button1Mask | Button2Mask | Button3Mask)) == 0)
+                    sink.windowPointerLeft();
                 break;
             }
             case MotionNotify:

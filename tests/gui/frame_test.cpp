@@ -200,3 +200,47 @@ TEST_F(FrameTest, IsTypeOfAnswersTheClassAndItsBases) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which focus view makes the window ask for the keyboard, and which lets go when the pointer leaves.
+TEST(FrameKeyboard, OnlyViewsThatUseKeysTakeTheKeyboardAndOnlyATextFieldKeepsItOutside) {
+    struct Case {
+        const char* name;
+        CControl* (*make)();
+        bool wanted;
+        bool keptOutside;
+    };
+    const Case cases[] = {
+        {"switch",
+         [] {
+             return static_cast<CControl*>(
+                 new CHorizontalSwitch(CRect(0, 0, 40, 30), nullptr, 1, 2, 30, 2, nullptr));
+         },
+         false, false},
+        {"button",
+         [] { return static_cast<CControl*>(new COnOffButton(CRect(0, 0, 40, 30), nullptr, 1, nullptr)); },
+         false, false},
+        {"knob",
+         [] {
+             return static_cast<CControl*>(new CAnimKnob(CRect(0, 0, 40, 40), nullptr, 1, 97, 40, nullptr));
+         },
+         true, false},
+        {"text field",
+         [] { return static_cast<CControl*>(new CTextEdit(CRect(0, 0, 40, 12), nullptr, 1, "0.00")); }, true,
+         true},
+    };
+    for (const Case& c : cases) {
+        CFrame* frame = new CFrame(CRect(0, 0, 100, 50), nullptr, nullptr);
+        CControl* control = c.make();
+        frame->addView(control);
+        frame->setFocusView(control);
+        EXPECT_EQ(frame->getHeadlessWindow()->keyboardWanted(), c.wanted) << c.name;
+        frame->getHeadlessWindow()->eventSink()->windowPointerLeft();
+        EXPECT_EQ(frame->getFocusView() == control, c.keptOutside) << c.name;
+        EXPECT_EQ(frame->getHeadlessWindow()->keyboardWanted(), c.wanted && c.keptOutside) << c.name;
+        frame->forget();
+    }
+}
+
+}  // namespace

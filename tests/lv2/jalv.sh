@@ -104,4 +104,50 @@ else
 fi
 
 kill "$jalv_pid" 2>/dev/null
+wait "$jalv_pid" 2>/dev/null
+
+# The host's own shortcuts under a window manager (openbox, click to focus): jalv.gtk3 with its menu
+# quits on Ctrl+Q. GTK 3 takes no key that another client passes on, so the panel must hand the
+# keyboard back: at once after a click on a switch (it has no use for keys), and once the pointer has
+# left the panel after a click on a knob (whose arrows work while the pointer stays).
+command -v openbox >/dev/null || { fail "jalv/keys" "openbox is not installed"; finish; }
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+quits_on_ctrl_q() {  # quits_on_ctrl_q NAME X Y [leave]: click at panel pixel X, Y, then Ctrl+Q
+  local name=$1 px=$2 py=$3 leave=${4:-} pid top ui wx wy
+  stdbuf -oL jalv.gtk3 "$uri" >"$work/jalv-keys.log" 2>&1 &
+  pid=$!
+  pids+=($pid)
+  ui=""
+  for _ in $(seq 100); do
+    top=$(xdotool search --name "KT27-G Tape Recorder" 2>/dev/null | head -n 1)
+    [ -n "$top" ] && ui=$(xwininfo -tree -id "$top" | awk '/520x440\+0\+0/ {id = $1} END {print id}')
+    [ -n "$ui" ] && break
+    sleep 0.1
+  done
+  [ -n "$ui" ] || { fail "jalv/keys/$name" "no UI window"; kill "$pid" 2>/dev/null; return; }
+  sleep 1  # the window manager maps and focuses jalv's window
+  read -r wx wy < <(xwininfo -id "$ui" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+  if [ "$px" -ge 0 ]; then
+    xdotool mousemove $((wx + px)) $((wy + py)) click 1
+    sleep 0.5
+  fi
+  if [ -n "$leave" ]; then
+    xdotool mousemove $((wx + 260)) $((wy - 12))  # jalv's menu bar, above the panel
+    sleep 0.5
+  fi
+  xdotool key ctrl+q
+  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "jalv/keys/$name" "jalv.gtk3 did not quit on Ctrl+Q"
+    kill "$pid" 2>/dev/null
+  else
+    pass "jalv/keys/$name: Ctrl+Q quits jalv.gtk3"
+  fi
+  wait "$pid" 2>/dev/null
+}
+quits_on_ctrl_q "before-any-click" -1 -1
+quits_on_ctrl_q "after-a-switch" 260 250                 # the EQ Curve switch, pointer still over it
+quits_on_ctrl_q "after-a-knob-once-the-pointer-left" 70 107 leave
 finish

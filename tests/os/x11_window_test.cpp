@@ -278,7 +278,8 @@ TEST_P(X11WindowTest, FocusTakenByAnotherWindowIsLostAndByTheHostUnderThePointer
     EXPECT_EQ(std::count(host->keysPressed.begin(), host->keysPressed.end(), KeySym{XK_Up}), 0);
 
     {
-        xdesktop::DawWindow dialog(display, 120, 80);  // maps itself and takes the focus
+        // Away from the pointer, which stays over the knob; it maps itself and takes the focus.
+        xdesktop::DawWindow dialog(display, 120, 80, 700, 500);
         ASSERT_TRUE(dialog.hasFocus());
         EXPECT_TRUE(idleUntil([&] { return panel->frame->getFocusView() == nullptr; }))
             << "the knob kept the keyboard after another window took the focus";
@@ -304,6 +305,36 @@ TEST_P(X11WindowTest, HostsOwnErrorsReachItsHandlerAfterThePanelClosed) {
     EXPECT_EQ(hostErrors.errors(), 0);
     XMapWindow(display, host->id() + 1000000);  // no such window
     EXPECT_EQ(hostErrors.errors(), 1);
+}
+
+// The keyboard is the host's unless a view has a use for it: a click on the switch leaves the host its
+// focus; a knob's arrows last while the pointer stays over the panel, and when it leaves the host has
+// the focus and its keys again; a text field being typed into keeps the keys wherever the pointer goes.
+TEST_P(X11WindowTest, KeyboardGoesBackToTheHostUnlessAViewUsesIt) {
+    ASSERT_TRUE(idleUntil([&] { return screenDifferences() == 0; }));
+    click(130, 20);  // the switch
+    ASSERT_TRUE(idleUntil([&] { return panel->toggle->getValue() == 1.f; }));
+    EXPECT_TRUE(host->hasFocus()) << "a click on the switch took the host's focus";
+
+    click(40, 40);  // the knob
+    ASSERT_TRUE(idleUntil([&] { return panel->frame->getFocusView() == panel->knob; }));
+    EXPECT_FALSE(host->hasFocus());
+    moveTo(250, 150);  // off the panel, over the host's window
+    EXPECT_TRUE(idleUntil([&] { return host->hasFocus(); })) << "the host did not get the focus back";
+    EXPECT_EQ(panel->frame->getFocusView(), nullptr);
+    key(XK_Up);
+    EXPECT_TRUE(idleUntil(
+        [&] { return std::count(host->keysPressed.begin(), host->keysPressed.end(), KeySym{XK_Up}) == 1; }));
+    EXPECT_EQ(panel->knob->getValue(), 0.25f);
+
+    panel->text->setText("abc");
+    click(130, 67);
+    ASSERT_TRUE(idleUntil([&] { return panel->text->isEditing(); }));
+    moveTo(250, 150);
+    key(XK_7);
+    key(XK_Return);
+    EXPECT_TRUE(idleUntil([&] { return !panel->text->isEditing(); }));
+    EXPECT_EQ(panel->text->getTextString(), "7");
 }
 
 // A click still queued when the host hides its window: the focus request it leads to would fail

@@ -161,12 +161,19 @@ std::string displayWithDepth(int depth, bool sharedMemory, std::string& why) {
     return depthServers[slot]->name;
 }
 
-DawWindow::DawWindow(Display* connection, int width, int height) : display(connection) {
+DawWindow::DawWindow(Display* connection, int width, int height, int x, int y) : display(connection) {
     const int screen = DefaultScreen(display);
-    window = XCreateSimpleWindow(display, RootWindow(display, screen), 40, 40, static_cast<unsigned>(width),
+    window = XCreateSimpleWindow(display, RootWindow(display, screen), x, y, static_cast<unsigned>(width),
                                  static_cast<unsigned>(height), 0, BlackPixel(display, screen),
                                  WhitePixel(display, screen));
     XStoreName(display, window, "DAW");
+    if (XSizeHints* place = XAllocSizeHints()) {
+        place->flags = USPosition;
+        place->x = x;
+        place->y = y;
+        XSetWMNormalHints(display, window, place);
+        XFree(place);
+    }
     if (XWMHints* hints = XAllocWMHints()) {
         hints->flags = InputHint | StateHint;
         hints->input = True;

@@ -34,7 +34,8 @@ std::string displayWithDepth(int depth, bool sharedMemory, std::string& why);
 // presses that reach it (its own shortcuts). The editor is opened as its child.
 class DawWindow {
   public:
-    DawWindow(Display* display, int width, int height);
+    // At (x, y) of the screen, where the window manager lets it be.
+    DawWindow(Display* display, int width, int height, int x = 40, int y = 40);
     ~DawWindow();
     DawWindow(const DawWindow&) = delete;
     DawWindow& operator=(const DawWindow&) = delete;
