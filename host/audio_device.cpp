@@ -92,7 +92,9 @@ AudioDevice::AudioDevice(const std::string& api, int sampleRate, const std::stri
 AudioDevice::~AudioDevice() {
     if (!stream_) return;
     try {
-        if (stream_->audio.isStreamRunning()) stream_->audio.stopStream();
+        // Abort rather than stop: nothing is left to drain when the play ends, and RtAudio's JACK
+        // stop waits on a condition without its mutex, which can miss the callback's signal and hang.
+        if (stream_->audio.isStreamRunning()) stream_->audio.abortStream();
         if (stream_->audio.isStreamOpen()) stream_->audio.closeStream();
     } catch (const RtAudioError&) {
         // Closing a device that has gone away: nothing left to release.

@@ -261,7 +261,10 @@ TEST(HostPlayJack, PlaysWhatRenderWritesAndAChangeFromTheNextBlock) {
                 connected = capture->connectTo("ferrox-host");
             }
             ASSERT_TRUE(connected) << readFile(log);
-            while (capture->frames() < kCaptureFrames / 3) std::this_thread::sleep_for(10ms);
+            for (int i = 0; i < 1000 && capture->frames() < kCaptureFrames / 3; ++i)
+                std::this_thread::sleep_for(10ms);
+            ASSERT_GE(capture->frames(), kCaptureFrames / 3)
+                << "nothing arrives from play: " << readFile(log);
             play.say("Output=-12dB");
             for (int i = 0; i < 1000 && capture->frames() < kCaptureFrames; ++i)
                 std::this_thread::sleep_for(10ms);
