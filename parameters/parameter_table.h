@@ -34,7 +34,6 @@ enum class ParameterId : std::uint8_t {
     hbOn,
     anarchy,
 };
-inline constexpr int kParameterIdCount = 17;
 
 // How a host or a format should present the parameter.
 enum class ParameterKind : std::uint8_t {
@@ -158,12 +157,12 @@ inline constexpr ParameterRow withoutEditorOnly(ParameterRow row) {
 }  // namespace table_rows
 
 // clang-format off
-inline constexpr std::array<ParameterRow, kParameterIdCount> kParameterTable = [] {
+inline constexpr auto kParameterTable = [] {
     using namespace table_rows;
     using Id = ParameterId;
     using G = ParameterGroup;
     namespace s = parameter_steps;
-    return std::array<ParameterRow, kParameterIdCount>{{
+    return std::array{
         continuous(Id::input,     "Input",    "dB",  "input_gain",  0.5f, singleLinear(48.0f, 24.0f), Unit::decibel, 2, G::gain),
         continuous(Id::output,    "Output",   "dB",  "output_gain", 0.5f, singleLinear(48.0f, 24.0f), Unit::decibel, 2, G::gain),
         stepped(   Id::eqCurve,   "EQ Curve", "Typ", "eq_curve",    0.5f, stepsBy(s::kCurveBoundaries), Unit::none, s::kCurve, G::equaliser),
@@ -185,9 +184,12 @@ inline constexpr std::array<ParameterRow, kParameterIdCount> kParameterTable = [
         toggle(    Id::hbOn,      "HB On",    "n/y", "hb_on",       1.0f, s::kOnAboveHalf, s::kOffOn, G::headBump),
         // With the IEC and AES curves the low shelves act only while this is on.
         toggle(    Id::anarchy,   "Anarchy",  "n/y", "anarchy",     0.0f, s::kOnFromHalf, s::kOffOn, G::equaliser),
-    }};
+    };
 }();
 // clang-format on
+
+// One id per row: the ids are the rows' positions (checked below).
+inline constexpr int kParameterIdCount = static_cast<int>(kParameterTable.size());
 
 inline constexpr bool rowsInIdOrder() {
     for (int i = 0; i < kParameterIdCount; ++i) {
