@@ -294,9 +294,12 @@ int runRender(int argc, char** argv) {
     for (std::size_t i = 0; i < count; ++i) done[i].store(false);
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failed{false};
+    // The effects are made here, one after another, as a host makes its instances; only their
+    // processing runs in parallel.
+    std::vector<std::unique_ptr<Plugin>> fresh(count);
+    for (std::size_t i = 1; i < count; ++i) fresh[i] = std::make_unique<Plugin>(o.pluginPath);
     auto renderOne = [&](std::size_t i) {
-        std::unique_ptr<Plugin> fresh = i == 0 ? nullptr : std::make_unique<Plugin>(o.pluginPath);
-        Plugin& plugin = fresh ? *fresh : first;
+        Plugin& plugin = i == 0 ? first : *fresh[i];
         results[i] = render(plugin, jobs[i], o, chunk, preset.get(), settings);
         if (chunkFile) writeChunk(plugin, *chunkFile);
         if (presetFile) {
@@ -306,6 +309,7 @@ int runRender(int argc, char** argv) {
         jobs[i].output->commit();
         if (chunkFile) chunkFile->commit();
         if (presetFile) presetFile->commit();
+        if (i > 0) fresh[i].reset();
     };
     auto worker = [&] {
         for (std::size_t i = next++; i < count && !failed.load(); i = next++) {
