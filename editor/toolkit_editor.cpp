@@ -43,7 +43,12 @@ void ToolkitEditor::chooseScale(void* parent) {
 bool ToolkitEditor::open(void* parent) {
     hostWindow = parent;
     // A headless frame (no host window) has no screen of its own: it keeps the scale chosen so far.
-    if (parent != nullptr || scale < 0) chooseScale(parent);
+    if (parent == nullptr && scale >= 0) return true;
+    const int before = scale;
+    chooseScale(parent);
+    // The host sized its window for the scale chosen before (a window on another screen than the one
+    // it asked about, a desktop set anew): it hears of the new size.
+    if (before >= 0 && scale != before) format.editorResized(width(), height());
     return true;
 }
 
@@ -71,7 +76,7 @@ void ToolkitEditor::followScaleChange() {
     chooseScale(parent);
     if (scale == before) return;
     close();
-    open(parent);
+    open(parent);  // in the host's window it finds the same scale again; headless it keeps this one
     format.editorResized(width(), height());
 }
 

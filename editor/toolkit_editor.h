@@ -41,8 +41,8 @@ class ToolkitEditor : public VSTGUI::CEditorInterface {
     // A scale factor of the host's own (LV2's ui:scaleFactor) in place of the screen's; 0 for none.
     void setHostScale(double factor) { hostScale = factor; }
 
-    // Stores the host's window and chooses the scale for it; a derived editor creates its frame after
-    // calling this.
+    // Stores the host's window and chooses the scale for it (telling the format of a size other than
+    // the one it had); a derived editor creates its frame after calling this.
     virtual bool open(void* parent);
     // Ends the edits still open and forgets the host's window; a derived editor destroys its frame
     // (frame->forget()) first.

@@ -1,6 +1,7 @@
 // The editor on an X11 desktop whose resource database says Xft.dpi: 192 (as a desktop set to 200 %
 // does with xrdb): it reports and opens a 2x window, shows the 2x panel in it, and a drag of 30 panel
-// units (60 pixels) up the input knob steps the gain by 3 dB as at 1x. Its own test program: the
+// units (60 pixels) up the input knob steps the gain by 3 dB as at 1x. FERROX_UI_SCALE set afterwards
+// wins at the next open, and the host is asked for the new size. Its own test program: the
 // desktop's scale is read once per process.
 #include <gtest/gtest.h>
 // After gtest: Xlib defines macros (None, Bool, Status) that collide with it.
@@ -97,6 +98,19 @@ TEST(EditorScaleDesktopTest, XftDpi192OpensTheEditorAtTwiceItsSize) {
         xdesktop::button(display, 1, false);
         idleUntil([&] { return deck.frame()->getMouseDownView() == nullptr; });
         deck.effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+
+        // Opened again after the user chose another scale: the host hears of the new size.
+        setenv("FERROX_UI_SCALE", "1.5", 1);
+        editortest::takeHostCalls();
+        ASSERT_EQ(deck.effect->dispatcher(effEditOpen, 0, 0, host.handle(), 0.0f), 1);
+        EXPECT_EQ(editortest::describe(editortest::takeHostCalls()), "size 780 x 660\n");
+        const auto reopened =
+            static_cast<::Window>(reinterpret_cast<std::uintptr_t>(deck.frame()->getSystemWindow()));
+        ASSERT_NE(XGetGeometry(display, reopened, &root, &x, &y, &width, &height, &border, &depth), 0);
+        EXPECT_EQ(width, 780u);
+        EXPECT_EQ(height, 660u);
+        deck.effect->dispatcher(effEditClose, 0, 0, nullptr, 0.0f);
+        unsetenv("FERROX_UI_SCALE");
     }
     XDeleteProperty(display, DefaultRootWindow(display), XA_RESOURCE_MANAGER);
     XCloseDisplay(display);
