@@ -103,16 +103,39 @@ CView* FerroxTapedeckGUI::makeView(const layout::ViewRow& row, CBitmap* const im
             control = new FerroxKnob(row.rect, this, row.tag, row.subPixmaps, row.frameHeight, image);
             break;
         case layout::Kind::horizontalSwitch:
-            control = new CHorizontalSwitch(row.rect, this, row.tag, row.subPixmaps, row.frameHeight,
-                                            row.positions, image);
-            break;
-        case layout::Kind::verticalSwitch:
-            control = new CVerticalSwitch(row.rect, this, row.tag, row.subPixmaps, row.frameHeight,
+        case layout::Kind::verticalSwitch: {
+            CSwitchBase* shown =
+                row.kind == layout::Kind::horizontalSwitch
+                    ? static_cast<CSwitchBase*>(new CHorizontalSwitch(row.rect, this, row.tag, row.subPixmaps,
+                                                                      row.frameHeight, row.positions, image))
+                    : new CVerticalSwitch(row.rect, this, row.tag, row.subPixmaps, row.frameHeight,
                                           row.positions, image);
+            // The position the sound and the meter take for the value (a host may set any value), so
+            // the picture never shows another; at a click's value k / (n - 1) both agree.
+            const ParameterRow* parameter = parameterAt(kEditorEdition, static_cast<int>(row.tag));
+            if (parameter != nullptr && parameter->stepCount > 0) {
+                shown->setPositionRule(
+                    [](const void* owner, float value) -> long {
+                        return stepOf(*static_cast<const ParameterRow*>(owner), value);
+                    },
+                    parameter);
+            }
+            control = shown;
             break;
-        case layout::Kind::onOffButton:
-            control = new COnOffButton(row.rect, this, row.tag, image, kPreListenerUpdate);
+        }
+        case layout::Kind::onOffButton: {
+            auto* button = new COnOffButton(row.rect, this, row.tag, image, kPreListenerUpdate);
+            const ParameterRow* parameter = parameterAt(kEditorEdition, static_cast<int>(row.tag));
+            if (parameter != nullptr && parameter->stepCount == 2) {
+                button->setOnRule(
+                    [](const void* owner, float value) {
+                        return isOn(*static_cast<const ParameterRow*>(owner), value);
+                    },
+                    parameter);
+            }
+            control = button;
             break;
+        }
         case layout::Kind::gainText: {
             const long shown = layout::gainTextParameter(row.tag);
             CTextEdit* field = makeGainTextEdit(row.rect.left, this, row.tag);

@@ -16,7 +16,7 @@ COnOffButton::~COnOffButton() = default;
 void COnOffButton::draw(CDrawContext* context) {
     const float shown = getValue();
     if (getBackground() != nullptr) {
-        const CPoint source(0, shown > 0.5f ? getBackground()->getHeight() / 2 : 0);
+        const CPoint source(0, showsOn(shown) ? getBackground()->getHeight() / 2 : 0);
         if (getTransparency())
             getBackground()->drawTransparent(context, size, source);
         else

@@ -1,6 +1,6 @@
 // A two-state button: the upper half of its image at value 0, the lower half (from half the image's
-// height down) when the value exceeds 0.5. A left click toggles (0 when the integer part of the value
-// is non-zero, else 1).
+// height down) when the value exceeds 0.5 (or an on rule says so). A left click toggles (0 when the integer
+// part of the value is non-zero, else 1).
 #pragma once
 
 #include "platform/gui/ccontrol.h"
@@ -24,8 +24,19 @@ class COnOffButton : public CControl {
 
     long getStyle() const { return style; }
 
+    // Whether a value shows the lower half where the value's owner decides it (a parameter's own
+    // threshold): owner is handed back. Without one, above 0.5.
+    using OnRule = bool (*)(const void* owner, float value);
+    void setOnRule(OnRule rule, const void* owner) {
+        onRule = rule;
+        ruleOwner = owner;
+    }
+    bool showsOn(float value) const { return onRule != nullptr ? onRule(ruleOwner, value) : value > 0.5f; }
+
   private:
     long style;
+    OnRule onRule = nullptr;
+    const void* ruleOwner = nullptr;
 };
 
 }  // namespace VSTGUI

@@ -19,6 +19,10 @@ CSwitchBase::CSwitchBase(const CRect& rect, CControlListener* controlListener, l
 CSwitchBase::~CSwitchBase() = default;
 
 long CSwitchBase::frameForValue(float v) const {
+    if (positionRule != nullptr) {
+        const long index = positionRule(ruleOwner, v);
+        return index < 0 ? 0 : (index < subPixmaps - 1 ? index : subPixmaps - 1);
+    }
     const float position = std::floor(static_cast<float>(maxPositions - 1) * v + 0.5f);
     if (!(position > 0.f)) return 0;
     const long index =

@@ -1,6 +1,7 @@
 // What the horizontal and vertical switches share: a film strip of subPixmaps frames, iMaxPositions
-// positions, value v showing frame floor((positions - 1) x v + 0.5), and a drag that follows the mouse
-// for as long as the buttons and modifiers stay as they were at the click.
+// positions, value v showing frame floor((positions - 1) x v + 0.5) (or the frame a position rule
+// picks), and a drag that follows the mouse for as long as the buttons and modifiers stay as they
+// were at the click.
 #pragma once
 
 #include "platform/gui/ccontrol.h"
@@ -19,6 +20,14 @@ class CSwitchBase : public CControl {
     CMouseEventResult onMouseUp(CPoint& where, long buttons) override;
     bool isTypeOf(const char* className) const override;
 
+    // How a value picks its position where the value's owner decides it (a parameter's own
+    // thresholds): owner is handed back, the result is limited to the frames. Without one, the
+    // nearest position.
+    using PositionRule = long (*)(const void* owner, float value);
+    void setPositionRule(PositionRule rule, const void* owner) {
+        positionRule = rule;
+        ruleOwner = owner;
+    }
     // The frame index that draw shows for a value.
     long frameForValue(float value) const;
     long getNumSubPixmaps() const { return subPixmaps; }
@@ -39,6 +48,8 @@ class CSwitchBase : public CControl {
     CCoord heightOfOneImage;
     long maxPositions;
     CPoint offset;
+    PositionRule positionRule = nullptr;
+    const void* ruleOwner = nullptr;
     bool tracking = false;
     long anchorButtons = 0;
 };
