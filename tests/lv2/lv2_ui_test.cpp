@@ -356,4 +356,35 @@ TEST_F(Lv2UiTest, FollowsTheHostsPortChangesWithoutWritingBack) {
     EXPECT_TRUE(recorded.touches.empty());
 }
 
+// A port value between a switch's positions shows the position the plug-in reads in it (a toggle on
+// above zero, an enumeration's nearest scale point), as the panel at that position's value does.
+TEST_F(Lv2UiTest, ShowsThePositionThePluginReadsBetweenScalePoints) {
+    ASSERT_EQ(differenceAfterIdle(golden()), 0);
+    const struct {
+        std::uint32_t control;  // the parameter index
+        float between, position, other;
+    } cases[] = {
+        {16, 0.3f, 1.0f, 0.0f},        // "Anarchy": on
+        {14, 0.2f, 1.0f, 0.0f},        // "Hiss On": on
+        {2, 1.5f, 2.0f, 1.0f},         // "EQ Curve": AES
+        {12, 0.3f, 0.0f, 1.0f},        // "VU Path": input
+        {13, 0.4f, 0.0f, 1.0f},        // "HB Attn": 0 dB
+        {10, -13.0f, -12.0f, -14.0f},  // "VU Ref": -12 dB (halfway: the larger)
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        const std::uint32_t port = kInputPort + c.control;
+        const float before = editorPorts().controls[c.control].defaultValue;
+        portEvent(port, c.position);
+        idleFor(5);
+        const std::vector<std::uint32_t> atPosition = screenshot();
+        portEvent(port, c.other);
+        EXPECT_GT(differenceNow(atPosition), 0);
+        portEvent(port, c.between);
+        EXPECT_EQ(differenceAfterIdle(atPosition), 0);
+        portEvent(port, before);
+    }
+    EXPECT_TRUE(recorded.writes.empty());
+}
+
 }  // namespace
