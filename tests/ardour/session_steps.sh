@@ -96,6 +96,7 @@ run_step() {
     got=$?
     cp "$log" "$log_dir/ardour-$id-$step.log" 2>/dev/null
     [ "$got" -ne 1 ] && break
+    cp "$log" "$log_dir/ardour-$id-$step-crash.log" 2>/dev/null
     statuses="$statuses${statuses:+, }$(describe_status "$step_status")"
     # Nothing of the failed process is kept.
     rm -rf "$dir"
@@ -115,7 +116,6 @@ run_step() {
     [ "$got" -eq 0 ]
     return
   fi
-  cp "$log" "$log_dir/ardour-$id-$step-crash.log" 2>/dev/null
   IFS='|' read -r _ bare_step how <<<"$verdict"
   case $verdict in
     crashed*)
