@@ -56,7 +56,7 @@ class Server {
         }
         std::vector<std::string> command = {"Xvfb",      "-displayfd", std::to_string(fds[1]),
                                             "-screen",   "0",          "1024x768x" + std::to_string(depth),
-                                            "-nolisten", "tcp"};
+                                            "-nolisten", "tcp",        "-noreset"};
         if (!sharedMemory) command.insert(command.end(), {"-extension", "MIT-SHM"});
         xvfb = spawn(command, "", fds[1]);
         close(fds[1]);
