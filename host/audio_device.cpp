@@ -1,7 +1,10 @@
 #include "host/audio_device.h"
 
 #include <RtAudio.h>
+#include <alsa/error.h>
 
+#include <algorithm>
+#include <cstdarg>
 #include <vector>
 
 #include "host/host_error.h"
@@ -20,6 +23,29 @@ int callback(void* output, void* /*input*/, unsigned int frames, double /*time*/
     if ((status & RTAUDIO_OUTPUT_UNDERFLOW) != 0) engine->countDeviceXrun();
     engine->fill(static_cast<float*>(output), frames);
     return 0;
+}
+
+// ALSA's library prints its own complaints (a missing card, a bad default) on stderr while RtAudio
+// probes it; we say in one line what came of the search instead.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+std::string rateList(const std::vector<unsigned int>& rates) {
+    std::string text;
+    for (unsigned int r : rates) text += (text.empty() ? "" : ", ") + std::to_string(r);
+    return text.empty() ? "no rate it names" : text + " Hz";
+}
+
+std::string shownName(RtAudio::Api api) {
+    switch (api) {
+        case RtAudio::UNIX_JACK:
+            return "JACK";
+        case RtAudio::LINUX_PULSE:
+            return "PulseAudio";
+        case RtAudio::LINUX_ALSA:
+            return "ALSA";
+        default:
+            return RtAudio::getApiDisplayName(api);
+    }
 }
 
 std::vector<RtAudio::Api> usable() {
@@ -59,12 +85,13 @@ AudioDevice::AudioDevice(const std::string& api, int sampleRate, const std::stri
         if (candidates.empty())
             throw HostError("--audio " + api + " is not a sound system of this build; it has " + choices());
     }
+    snd_lib_error_set_handler(quietAlsa);
     std::string why = "this build has no sound system";
     for (RtAudio::Api candidate : candidates) {
         try {
             auto stream = std::make_unique<Stream>(candidate);
             stream->audio.showWarnings(false);
-            const std::string name = RtAudio::getApiDisplayName(candidate);
+            const std::string name = shownName(candidate);
             if (stream->audio.getDeviceCount() == 0) {
                 why = name + " has no output device" +
                       (candidate == RtAudio::UNIX_JACK ? " (is a JACK server running?)" : "");
@@ -72,6 +99,16 @@ AudioDevice::AudioDevice(const std::string& api, int sampleRate, const std::stri
             }
             RtAudio::StreamParameters out;
             out.deviceId = stream->audio.getDefaultOutputDevice();
+            const RtAudio::DeviceInfo device = stream->audio.getDeviceInfo(out.deviceId);
+            const std::vector<unsigned int>& rates = device.sampleRates;
+            if (!rates.empty() &&
+                std::find(rates.begin(), rates.end(), static_cast<unsigned int>(sampleRate)) == rates.end()) {
+                why = name + " plays at " + rateList(rates) + ", not at the files' " +
+                      std::to_string(sampleRate) + " Hz" +
+                      (candidate == RtAudio::UNIX_JACK ? " (start the JACK server at that rate)" : "");
+                if (!api.empty()) break;
+                continue;
+            }
             out.nChannels = 2;
             RtAudio::StreamOptions options;
             options.streamName = clientName;
@@ -81,7 +118,7 @@ AudioDevice::AudioDevice(const std::string& api, int sampleRate, const std::stri
             stream_ = std::move(stream);
             return;
         } catch (const RtAudioError& e) {
-            why = RtAudio::getApiDisplayName(candidate) + " would not play " + std::to_string(sampleRate) +
+            why = shownName(candidate) + " would not play " + std::to_string(sampleRate) +
                   " Hz stereo: " + e.getMessage();
         }
         if (!api.empty()) break;
@@ -102,8 +139,8 @@ AudioDevice::~AudioDevice() {
 }
 
 std::string AudioDevice::describe() const {
-    return RtAudio::getApiDisplayName(stream_->audio.getCurrentApi()) + ", " +
-           std::to_string(stream_->period) + " frames a period";
+    return shownName(stream_->audio.getCurrentApi()) + ", " + std::to_string(stream_->period) +
+           " frames a period";
 }
 
 }  // namespace ferrox

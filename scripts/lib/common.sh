@@ -6,7 +6,7 @@ FERROX_BUILD_PACKAGES=(
   libsndfile1-dev libsoxr-dev libstb-dev libx11-dev libxext-dev libxtst-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   lv2-dev sordi liblilv-dev
-  librtaudio-dev libjack-jackd2-dev
+  librtaudio-dev libasound2-dev libjack-jackd2-dev
 )
 FERROX_TEST_PACKAGES=(
   xvfb xauth x11-apps x11-utils imagemagick sox clang-format
