@@ -2,8 +2,9 @@
 # The LV2 edition's UI in a real LV2 host: Debian's jalv.gtk3 (which embeds X11 UIs through suil) on a
 # JACK server with the dummy driver, under an X server of its own (Xvfb). The UI's window must show
 # exactly the golden panel, and a pointer drag on the "Output" knob must reach the plug-in: its VU
-# output port (printed by jalv) rises by the knob's 4 dB. Prints "PASS ..." / "FAIL ...: why" lines
-# and ends with "N passed, N failed".
+# output port (printed by jalv) rises by the knob's 4 dB; jalv's console loads states saved with an
+# earlier build with every value. Prints "PASS ..." / "FAIL ...: why" lines and ends with
+# "N passed, N failed".
 #   tests/lv2/jalv.sh [BUILD_DIR]    BUILD_DIR defaults to the linux preset's build folder
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -150,4 +151,26 @@ quits_on_ctrl_q() {  # quits_on_ctrl_q NAME X Y [leave]: click at panel pixel X,
 quits_on_ctrl_q "before-any-click" -1 -1
 quits_on_ctrl_q "after-a-switch" 260 250                 # the EQ Curve switch, pointer still over it
 quits_on_ctrl_q "after-a-knob-once-the-pointer-left" 70 107 leave
+
+# A state that jalv saved with an earlier build (tests/lv2/sessions/jalv-*: the state file lilv writes
+# for jalv's save, with the distinctive values of the Ardour check) loads with `jalv -l` and every port
+# it holds reads as saved in jalv's console.
+restores_saved_state() {  # restores_saved_state ID URI STATE_DIR
+  local id=$1 uri=$2 dir=$3 expected shown
+  expected=$(awk '/lv2:symbol/ { gsub(/[";]/, "", $2); symbol = $2 }
+    /pset:value/ { print symbol, $2 }' "$dir/state.ttl")
+  { sleep 1; echo controls; sleep 1; } |
+    timeout 20 stdbuf -oL jalv -l "$dir" -n "ferrox-state-$id" "$uri" >"$work/jalv-state-$id.log" 2>&1
+  # The last value jalv's console printed for each port.
+  shown=$(sed 's/^> //' "$work/jalv-state-$id.log" | awk -F' = ' 'NF == 2 { v[$1] = $2 } END { for (s in v) print s, v[s] }')
+  if [ -n "$expected" ] && awk 'NR == FNR { got[$1] = $2; next }
+      !($1 in got) || got[$1] - $2 > 1e-5 || $2 - got[$1] > 1e-5 { bad = 1 } END { exit bad }' \
+      <(echo "$shown") <(echo "$expected"); then
+    pass "jalv/saved-state: $id loads a state saved by an earlier build with its $(wc -l <<<"$expected") values"
+  else
+    fail "jalv/saved-state" "$id after jalv -l: $(tr '\n' ' ' <<<"$shown")"
+  fi
+}
+restores_saved_state KT27G-LV2 "$uri" "$root/tests/lv2/sessions/jalv-kt27-g"
+restores_saved_state KT27-LV2 urn:mossgate-lab:kt27 "$root/tests/lv2/sessions/jalv-kt27"
 finish
