@@ -21,6 +21,8 @@ void checkFile(const std::string& path) {
     const fs::file_status status = fs::status(path, ec);
     if (ec || !fs::exists(status)) throw HostError("cannot open plug-in " + path + ": no such file");
     if (fs::is_directory(status)) throw HostError("cannot open plug-in " + path + ": is a directory");
+    // The loader would wait for ever on a named pipe and read a device to its end.
+    if (!fs::is_regular_file(status)) throw HostError("cannot open plug-in " + path + ": not a regular file");
 }
 
 }  // namespace

@@ -304,7 +304,8 @@ TEST_F(FileSafety, OnlyOutputsAreWritten) {
     }
 }
 
-// A pipe or a device as input is refused at once, with or without a writer at its other end.
+// A pipe or a device as any file the command reads (input, chunk, preset, plug-in) is refused at once,
+// with or without a writer at its other end.
 TEST_F(FileSafety, PipesAreRefusedAtOnce) {
     ScratchDir work;
     const std::string fifo = work.file("fifo");
@@ -317,10 +318,12 @@ TEST_F(FileSafety, PipesAreRefusedAtOnce) {
         bool writer;
         const char* message;
     } cases[] = {
-        {"a named pipe without a writer", {fifo, out}, false, "it is a pipe"},
-        {"a named pipe with a writer", {fifo, out}, true, "it is a pipe"},
-        {"the standard input, here /dev/null", {"/dev/stdin", out}, false, "not a regular file"},
-        {"a pipe as the chunk file", {in, out, "--chunk", fifo}, false, "not a regular file"},
+        {"a named pipe without a writer", {kGain, fifo, out}, false, "it is a pipe"},
+        {"a named pipe with a writer", {kGain, fifo, out}, true, "it is a pipe"},
+        {"the standard input, here /dev/null", {kGain, "/dev/stdin", out}, false, "not a regular file"},
+        {"a pipe as the chunk file", {kGain, in, out, "--chunk", fifo}, false, "not a regular file"},
+        {"a pipe as the preset file", {kGain, in, out, "--preset", fifo}, false, "not a regular file"},
+        {"a pipe as the plug-in", {fifo, in, out}, false, "not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,7 +337,7 @@ TEST_F(FileSafety, PipesAreRefusedAtOnce) {
                 _exit(0);
             }
         }
-        std::vector<std::string> command{"render", kGain};
+        std::vector<std::string> command{"render"};
         command.insert(command.end(), c.args.begin(), c.args.end());
         const RunResult r = runHostWithin(command, 10.0);
         EXPECT_FALSE(r.timedOut) << "still waiting after 10 s";
