@@ -2,9 +2,8 @@
 // one program (.fxp) per preset and one bank (.fxb) of them all. Run by the build.
 //   ferrox-fx-presets OUTPUT_DIR
 // A bank's chunk is the effect's bank chunk, and the effect keeps no programs: its chunk is the
-// presets' states one after another, so a host that loads the bank into the effect restores the
-// first preset (the defaults), and one that imports it into its own library finds every program's
-// state in order.
+// presets' states one after another, which a host hands to the effect whole, so loading the bank
+// restores the first preset (the defaults); the others load from their programs.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
