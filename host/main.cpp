@@ -1,5 +1,6 @@
 // ferrox-host: a command-line VST 2.4 host. It loads any plug-in library through the binary interface
 // a DAW uses and offers one subcommand per task.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -97,6 +98,18 @@ void printUsage(std::FILE* to) {
     std::fprintf(to, "ferrox-host COMMAND --help tells more of a command.\n");
 }
 
+// A command's printout that did not reach its file (a full disk behind a redirection) is a failure,
+// as for any tool: the status says so instead of 0.
+int withOutputFlushed(const char* command, int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && std::ferror(stdout) == 0) return status;
+    std::fprintf(stderr, "ferrox-host %s: cannot write the standard output%s%s\n", command,
+                 error != 0 ? ": " : "", error != 0 ? std::strerror(error) : "");
+    return status == 0 ? 1 : status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,7 +129,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         try {
-            return command.run(argc - 2, argv + 2);
+            return withOutputFlushed(command.name, command.run(argc - 2, argv + 2));
         } catch (const ferrox::UsageError& e) {
             std::fprintf(stderr, "ferrox-host %s: %s; see ferrox-host %s --help\n", command.name, e.what(),
                          command.name);

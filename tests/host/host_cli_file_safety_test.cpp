@@ -358,6 +358,28 @@ TEST_F(FileSafety, PipesAreRefusedAtOnce) {
     }
 }
 
+// A printout that does not reach its file (the standard output on a full disk) fails the command, also
+// when the output file itself was written.
+TEST_F(FileSafety, AStandardOutputThatCannotBeWrittenIsAFailure) {
+    if (!fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    const std::string err = dir.file("stderr");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info", kGain}, {"render", kGain, in, dir.file("out.wav")}}) {
+        SCOPED_TRACE(args.front());
+        std::string line = std::string("'") + FERROX_HOST_EXE + "'";
+        for (const std::string& a : args) line += " '" + a + "'";
+        line += " >/dev/full 2>'" + err + "'";
+        const int status = std::system(line.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        const std::string message = readFile(err);
+        EXPECT_NE(message.find("cannot write the standard output: No space left on device"),
+                  std::string::npos)
+            << message;
+        EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+    }
+}
+
 // Memory is bounded by the block, whatever the resampling ratio: a large block at a ratio of 192 takes
 // less than twice what the default one does, and a file rate too low to resample from is refused.
 TEST_F(FileSafety, ResamplingMemoryIsBoundedByTheBlock) {
