@@ -130,7 +130,7 @@ TEST_F(FileSafety, FullDiskKeepsTheOldFileOrWritesTheWholeNewOne) {
                 });
                 disk.fill(roomForOne ? expected.size() + expected.size() / 2 : 0);
                 TemporaryFolder temporary;
-                const RunResult r = runHostAs(user, {"render", kGain, in, out});
+                const RunResult r = runHostAs(user, {"render", sharedCopy(kGain), in, out});
                 const bool written = roomForOne && l.layout != Layout::hardLinked;
                 if (written) {
                     EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -138,7 +138,7 @@ TEST_F(RenderOutput, RightsAndLinksAsCpHasThem) {
         const std::string before = fs::is_regular_file(target) ? readFile(target) : "";
         const std::vector<std::string> present = strays(work, {});
 
-        const RunResult r = runHostAs(user, {"render", kGain, input, out});
+        const RunResult r = runHostAs(user, {"render", sharedCopy(kGain), input, out});
         chmod(work.c_str(), 0755);
         if (c.written) {
             ASSERT_EQ(r.exitCode, 0) << r.err;

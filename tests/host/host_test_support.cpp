@@ -17,6 +17,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -46,12 +48,35 @@ ScratchDir::~ScratchDir() {
     std::filesystem::remove_all(path_, ec);
 }
 
+std::string sharedCopy(const std::string& file) {
+    if (getuid() != 0) return file;
+    // One folder for the whole test program, removed at its end; a copy per file.
+    static const ScratchDir folder;
+    static std::map<std::string, std::string> copies;
+    static std::mutex guard;
+    const std::lock_guard<std::mutex> lock(guard);
+    const auto known = copies.find(file);
+    if (known != copies.end()) return known->second;
+    chmod(folder.path().c_str(), 0755);
+    const std::string copy =
+        folder.file(std::to_string(copies.size()) + "-" + std::filesystem::path(file).filename().string());
+    std::error_code ec;
+    std::filesystem::copy_file(file, copy, std::filesystem::copy_options::overwrite_existing, ec);
+    if (ec || chmod(copy.c_str(), 0755) != 0) {
+        ADD_FAILURE() << "cannot copy " << file << " to " << copy << ": " << ec.message();
+        return file;
+    }
+    copies.emplace(file, copy);
+    return copy;
+}
+
 namespace {
 
 // Starts the host with stdout and stderr into files of `captureDir`, as `user` when given; the pid, or
 // -1. The child drops its privileges after opening the files and before it runs the host.
 pid_t startHost(const std::vector<std::string>& args, const std::string& captureDir, const User* user) {
-    std::vector<std::string> all{FERROX_HOST_EXE};
+    // Another user runs a copy: the build tree may lie where only root may look.
+    std::vector<std::string> all{user != nullptr ? sharedCopy(FERROX_HOST_EXE) : FERROX_HOST_EXE};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
@@ -127,10 +152,10 @@ bool unprivilegedUser(User& user, std::string& why) {
         return false;
     }
     user = {static_cast<unsigned>(nobody->pw_uid), static_cast<unsigned>(nobody->pw_gid), "nobody"};
-    // The build tree (host binary, fake plug-ins) must be reachable for that user: try it as that user.
+    // It runs a copy of the host (startHost), which must work for that user: try it as that user.
     const RunResult probe = runHostAs(user, {"--help"});
     if (probe.exitCode != 0) {
-        why = "nobody cannot run " + std::string(FERROX_HOST_EXE) + " (exit " +
+        why = "nobody cannot run " + sharedCopy(FERROX_HOST_EXE) + " (exit " +
               std::to_string(probe.exitCode) + ")";
         return false;
     }

@@ -32,8 +32,11 @@ struct User {
 };
 // Whether there is one; if not, `why` says so.
 bool unprivilegedUser(User& user, std::string& why);
-// runHost as that user.
+// runHost as that user. When we are root, the user runs a copy of the host in a folder every user may
+// read, since the build tree may be where only root may look (a clone in root's home).
 RunResult runHostAs(const User& user, const std::vector<std::string>& args);
+// Such a copy of `file` (a plug-in for runHostAs) when we are root; else `file` itself.
+std::string sharedCopy(const std::string& file);
 
 // The host binary running in the background, its output captured.
 class HostProcess {
