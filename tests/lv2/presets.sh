@@ -76,8 +76,9 @@ check_edition() {  # check_edition ID URI PRESETS_FILE LABEL
   else
     fail "$id/jalv" "jalv lists $listed presets of $count ($(tail -n 2 "$work/jalv-$id.log" | tr '\n' ' '))"
   fi
-  # The last block of control lines, after the preset was loaded.
-  shown=$(sed 's/^> //' "$work/jalv-$id.log" | awk -F' = ' 'NF == 2 { v[$1] = $2; order[++n] = $1 }
+  # The last block of control lines, after the preset was loaded; the bypass port (enabled) is the
+  # host's, not the preset's.
+  shown=$(sed 's/^> //' "$work/jalv-$id.log" | awk -F' = ' 'NF == 2 && $1 != "enabled" { v[$1] = $2; order[++n] = $1 }
     END { for (i = n - c + 1; i <= n; i++) print order[i], v[order[i]] }' c="$(wc -l <<<"$expected")")
   if same_values "$expected" "$shown"; then
     pass "$id/jalv: \"$label\" loaded, every control at the preset's value"
@@ -92,7 +93,7 @@ check_edition() {  # check_edition ID URI PRESETS_FILE LABEL
     (timeout -k 2 5 stdbuf -oL jalv.gtk3 --print-controls --no-menu --jack-name "ferrox-presets-gtk-$id" \
       -p "$uri:preset:$slug" "$uri" >"$work/jalv-gtk-$id.log" 2>&1) 2>/dev/null
     shown=$(awk -F' = ' 'NF == 2 && !($1 in v) { v[$1] = $2; print $1, $2 }' "$work/jalv-gtk-$id.log" |
-      grep -v -e '^vu_level ' -e '^peak_level ')
+      grep -v -e '^vu_level ' -e '^peak_level ' -e '^enabled ')
     if same_values "$expected" "$shown"; then
       pass "$id/jalv.gtk3: -p \"$label\" starts with every control at the preset's value"
     else
