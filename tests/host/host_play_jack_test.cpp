@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -202,89 +203,161 @@ std::string compare(const std::vector<float>& got, const std::vector<float>& pla
     return "";
 }
 
-TEST(HostPlayJack, PlaysWhatRenderWritesAndAChangeFromTheNextBlock) {
-    const std::string server = "ferrox-play-" + std::to_string(getpid());
-    setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
-    setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
-    unsetenv("DISPLAY");
-    ScratchDir dir;
-    Child jackd(
-        {"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r", std::to_string(kRate), "-p", "1024"},
-        dir.file("jackd.log"), false);
-    if (!jackd.started()) GTEST_SKIP() << "jackd is not installed";
-    std::unique_ptr<Capture> capture;
-    for (int i = 0; i < 100 && !(capture && capture->open()); ++i) {
-        std::this_thread::sleep_for(50ms);
-        capture = std::make_unique<Capture>(server);
-    }
-    ASSERT_TRUE(capture && capture->open())
-        << "the dummy JACK server did not start: " << readFile(dir.file("jackd.log"));
+// A dummy JACK server of the test's own, a capture client on it and a noise file to play.
+class PlayOnJack : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("JACK_NO_AUDIO_RESERVATION", "1", 1);
+        setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+        jackd = std::make_unique<Child>(
+            std::vector<std::string>{"jackd", "--no-realtime", "-n", server, "-d", "dummy", "-r",
+                                     std::to_string(kRate), "-p", "1024"},
+            dir.file("jackd.log"), false);
+        if (!jackd->started()) GTEST_SKIP() << "jackd is not installed";
+        for (int i = 0; i < 100 && !serverUp; ++i) {
+            std::this_thread::sleep_for(50ms);
+            serverUp = Capture(server).open();
+        }
+        ASSERT_TRUE(serverUp) << "the dummy JACK server did not start: " << readFile(dir.file("jackd.log"));
 
-    // White-ish noise rather than tones, so that the capture's start is found in one place only.
-    Audio noise;
-    noise.channels = 2;
-    noise.sampleRate = kRate;
-    noise.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
-    std::uint32_t state = 12345;
-    for (long long i = 0; i < 2 * kFileFrames; ++i) {
-        state = state * 1664525u + 1013904223u;
-        noise.samples.push_back((static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 0.5);
+        // White-ish noise rather than tones, so that the capture's start is found in one place only.
+        Audio noise;
+        noise.channels = 2;
+        noise.sampleRate = kRate;
+        noise.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+        std::uint32_t state = 12345;
+        for (long long i = 0; i < 2 * kFileFrames; ++i) {
+            state = state * 1664525u + 1013904223u;
+            noise.samples.push_back((static_cast<double>(state >> 8) / 16777216.0 - 0.5) * 0.5);
+        }
+        writeAudio(in, noise);
+        dry = floats(noise);
     }
-    const std::string in = dir.file("noise.wav");
-    writeAudio(in, noise);
-    const std::string block = std::to_string(kBlock);
-    for (const auto& [name, extra] : {std::pair<std::string, std::string>{"plain.wav", "Output=0dB"},
-                                      std::pair<std::string, std::string>{"quieter.wav", "Output=-12dB"}}) {
-        const RunResult r = runHost({"render", KT27_PLUGIN, in, dir.file(name), "--block", block, "--set",
-                                     "Hiss On=off", "--set", extra});
-        ASSERT_EQ(r.exitCode, 0) << r.err;
-    }
-    const std::vector<float> plain = floats(readAudio(dir.file("plain.wav")));
-    const std::vector<float> quieter = floats(readAudio(dir.file("quieter.wav")));
 
-    // JACK without real-time scheduling on a busy machine may miss a cycle; a run in which the server
-    // reports an xrun proves nothing either way and is repeated.
-    for (int attempt = 1; attempt <= 3; ++attempt) {
-        SCOPED_TRACE("attempt " + std::to_string(attempt));
-        capture = std::make_unique<Capture>(server);
-        ASSERT_TRUE(capture->open());
+    std::vector<float> render(const std::string& plugin, const std::string& name,
+                              const std::string& setting) {
+        const RunResult r = runHost({"render", plugin, in, dir.file(name), "--block", std::to_string(kBlock),
+                                     "--set", "Hiss On=off", "--set", setting});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return floats(readAudio(dir.file(name)));
+    }
+
+    // Plays `plugin` with the hiss off, does `change` a second into the capture and `end` when it is
+    // full; the capture must be `before` up to a block's start and `after` from there on. JACK without
+    // real-time scheduling on a busy machine may miss a cycle: a run in which the server reports an
+    // xrun proves nothing either way and is repeated. Answers the play's output.
+    std::string playAndCompare(const std::string& plugin, const std::function<void(Child&)>& change,
+                               const std::function<void(Child&)>& end, const std::vector<float>& before,
+                               const std::vector<float>& after) {
         const std::string log = dir.file("play.log");
-        std::string mismatch;
-        {
-            Child play({FERROX_HOST_EXE, "play", KT27_PLUGIN, in, "--block", block, "--set", "Hiss On=off",
-                        "--audio", "jack"},
-                       log, true);
-            ASSERT_TRUE(play.started());
-            bool connected = false;
-            for (int i = 0; i < 500 && !connected; ++i) {
-                std::this_thread::sleep_for(10ms);
-                connected = capture->connectTo("ferrox-host");
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            SCOPED_TRACE("attempt " + std::to_string(attempt));
+            Capture capture(server);
+            EXPECT_TRUE(capture.open());
+            {
+                Child play({FERROX_HOST_EXE, "play", plugin, in, "--block", std::to_string(kBlock), "--set",
+                            "Hiss On=off", "--audio", "jack"},
+                           log, true);
+                EXPECT_TRUE(play.started());
+                bool connected = false;
+                for (int i = 0; i < 500 && !connected; ++i) {
+                    std::this_thread::sleep_for(10ms);
+                    connected = capture.connectTo("ferrox-host");
+                }
+                if (!connected) {
+                    ADD_FAILURE() << "play's ports never appeared: " << readFile(log);
+                    return readFile(log);
+                }
+                for (int i = 0; i < 1000 && capture.frames() < kCaptureFrames / 3; ++i)
+                    std::this_thread::sleep_for(10ms);
+                if (capture.frames() < kCaptureFrames / 3) {
+                    ADD_FAILURE() << "nothing arrives from play: " << readFile(log);
+                    return readFile(log);
+                }
+                change(play);
+                for (int i = 0; i < 1000 && capture.frames() < kCaptureFrames; ++i)
+                    std::this_thread::sleep_for(10ms);
+                end(play);
+                EXPECT_EQ(play.wait(10s), 0) << readFile(log);
             }
-            ASSERT_TRUE(connected) << readFile(log);
-            for (int i = 0; i < 1000 && capture->frames() < kCaptureFrames / 3; ++i)
-                std::this_thread::sleep_for(10ms);
-            ASSERT_GE(capture->frames(), kCaptureFrames / 3)
-                << "nothing arrives from play: " << readFile(log);
-            play.say("Output=-12dB");
-            for (int i = 0; i < 1000 && capture->frames() < kCaptureFrames; ++i)
-                std::this_thread::sleep_for(10ms);
-            play.say("quit");
-            EXPECT_EQ(play.wait(10s), 0) << readFile(log);
+            if (requireEditor && readFile(log).find("editor    not shown") != std::string::npos) {
+                // The X server turned the connection away (play then goes on in the terminal, as it
+                // should): nothing was typed into a window, so the run proves nothing.
+                std::printf("attempt %d: %s; once more\n", attempt, readFile(log).c_str());
+                continue;
+            }
+            EXPECT_EQ(capture.frames(), kCaptureFrames);
+            if (capture.frames() < kCaptureFrames) return readFile(log);
+            const std::string mismatch = compare(capture.samples(), before, after);
+            if (capture.xruns() > 0) {
+                std::printf("attempt %d: the JACK server reported %llu xruns (%s); once more\n", attempt,
+                            static_cast<unsigned long long>(capture.xruns()),
+                            mismatch.empty() ? "matched" : mismatch.c_str());
+                continue;
+            }
+            EXPECT_EQ(mismatch, "");
+            return readFile(log);
         }
-        EXPECT_NE(readFile(log).find("settings  --set Output=-12dB --set 'Hiss On=off'"), std::string::npos)
-            << readFile(log);
-        ASSERT_EQ(capture->frames(), kCaptureFrames);
-        mismatch = compare(capture->samples(), plain, quieter);
-        if (capture->xruns() > 0) {
-            std::printf("attempt %d: the JACK server reported %llu xruns (%s); once more\n", attempt,
-                        static_cast<unsigned long long>(capture->xruns()),
-                        mismatch.empty() ? "matched" : mismatch.c_str());
-            continue;
-        }
-        EXPECT_EQ(mismatch, "");
-        return;
+        skipped = true;
+        return readFile(log);
     }
-    GTEST_SKIP() << "the JACK server missed cycles in every attempt; nothing could be compared";
+
+    const std::string server = "ferrox-play-" + std::to_string(getpid());
+    ScratchDir dir;
+    const std::string in = dir.file("noise.wav");
+    std::vector<float> dry;
+    std::unique_ptr<Child> jackd;
+    bool serverUp = false;
+    bool requireEditor = false;  // a run without the editor's window proves nothing
+    bool skipped = false;        // no attempt proved anything (xruns, no window)
+};
+
+TEST_F(PlayOnJack, PlaysWhatRenderWritesAndAChangeFromTheNextBlock) {
+    const std::vector<float> plain = render(KT27_PLUGIN, "plain.wav", "Output=0dB");
+    const std::vector<float> quieter = render(KT27_PLUGIN, "quieter.wav", "Output=-12dB");
+    const std::string log = playAndCompare(
+        KT27_PLUGIN, [](Child& play) { play.say("Output=-12dB"); }, [](Child& play) { play.say("quit"); },
+        plain, quieter);
+    if (skipped) GTEST_SKIP() << "the JACK server missed cycles in every attempt; nothing could be compared";
+    EXPECT_NE(log.find("settings  --set Output=-12dB --set 'Hiss On=off'"), std::string::npos) << log;
+
+    // A rate the server does not run at is refused in one line before anything plays.
+    const std::string other = dir.file("other-rate.wav");
+    writeAudio(other, makeSignal(2, 44100, 4410, SF_FORMAT_WAV | SF_FORMAT_FLOAT));
+    Child refused({FERROX_HOST_EXE, "play", KT27_PLUGIN, other, "--audio", "jack"}, dir.file("refused.log"),
+                  false);
+    EXPECT_EQ(refused.wait(10s), 1);
+    EXPECT_EQ(
+        readFile(dir.file("refused.log")),
+        "ferrox-host play: cannot play: JACK plays at 48000 Hz, not at the files' 44100 Hz (start the JACK "
+        "server at that rate)\n");
+}
+
+// The keys reach play from the editor's own window: b switches to the dry signal from the next
+// block, q ends it.
+TEST_F(PlayOnJack, KeysInTheEditorWindow) {
+    if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display for the editor window";
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    const std::vector<float> plain = render(KT27G_PLUGIN, "plain.wav", "Output=0dB");
+    requireEditor = true;
+    // The window is there once audio flows; a search may still miss it for a moment.
+    auto key = [](const char* which) {
+        const std::string command =
+            std::string("xdotool search --onlyvisible --name '^KT27-G Tape Recorder$' key --window %1 ") +
+            which + " 2>/dev/null";
+        int status = -1;
+        for (int i = 0; i < 30 && status != 0; ++i) {
+            status = std::system(command.c_str());
+            if (status != 0) std::this_thread::sleep_for(100ms);
+        }
+        EXPECT_EQ(status, 0) << command;
+    };
+    const std::string log = playAndCompare(
+        KT27G_PLUGIN, [&](Child&) { key("b"); }, [&](Child&) { key("q"); }, plain, dry);
+    if (skipped) GTEST_SKIP() << "no attempt had both the editor's window and every JACK cycle: " << log;
+    EXPECT_NE(log.find("keys      space pauses, b toggles the bypass, q ends (also in the editor's window)"),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace
