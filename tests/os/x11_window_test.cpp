@@ -219,15 +219,23 @@ TEST_P(X11WindowTest, TextFieldTakesTheKeysOfANativeEditBox) {
     EXPECT_EQ(editText("abc",
                        [&] {
                            key(XK_End);
-                           std::this_thread::sleep_for(
-                               std::chrono::milliseconds(600));  // apart from the opening click
-                           click(130, 67);
-                           click(130, 67);
-                           // A window manager that focuses on click replays the presses after its own
-                           // handling, while keys pass at once: type when the clicks have arrived, as a
-                           // user's fingers would.
-                           int idled = 0;
-                           idleUntil([&] { return ++idled == 10; });
+                           // A window manager that focuses on click holds each press until it has
+                           // handled it, while keys pass at once: type once the double click has
+                           // selected the text, as a user would. A busy openbox now and then never lets
+                           // the second press of a quick pair through (it reaches no client): then the
+                           // user double-clicks again.
+                           for (int attempt = 0; attempt < 3; ++attempt) {
+                               std::this_thread::sleep_for(
+                                   std::chrono::milliseconds(600));  // apart from any click before
+                               click(130, 67);
+                               click(130, 67);
+                               int idled = 0;
+                               if (idleUntil([&] {
+                                       return panel->text->getEditing().hasSelection() || ++idled == 150;
+                                   }) &&
+                                   panel->text->getEditing().hasSelection())
+                                   break;
+                           }
                            key(XK_w);
                        }),
               "w");
