@@ -148,6 +148,42 @@ quits_on_ctrl_q() {  # quits_on_ctrl_q NAME X Y [leave]: click at panel pixel X,
   fi
   wait "$pid" 2>/dev/null
 }
+# And typing into a gain field still works there: the field keeps the keys while it is edited, wherever
+# the pointer is. Output field, 6 dB: the VU port (hiss only) doubles.
+stdbuf -oL jalv.gtk3 --print-controls "$uri" >"$work/jalv-type.log" 2>&1 &
+type_pid=$!
+pids+=($type_pid)
+ui=""
+for _ in $(seq 100); do
+  top=$(xdotool search --name "KT27-G Tape Recorder" 2>/dev/null | head -n 1)
+  [ -n "$top" ] && ui=$(xwininfo -tree -id "$top" | awk '/520x440\+0\+0/ {id = $1} END {print id}')
+  [ -n "$ui" ] && grep -q '^vu_level = ' "$work/jalv-type.log" && break
+  sleep 0.1
+done
+if [ -z "$ui" ]; then
+  fail "jalv/keys/typing" "no UI window"
+else
+  sleep 1.5
+  before=$(grep '^vu_level = ' "$work/jalv-type.log" | tail -n 1 | awk '{print $3}')
+  read -r wx wy < <(xwininfo -id "$ui" | awk '/Absolute upper-left X/ {x = $4} /Absolute upper-left Y/ {y = $4} END {print x, y}')
+  xdotool mousemove $((wx + 395)) $((wy + 155)) click 1
+  sleep 0.5
+  xdotool mousemove $((wx + 260)) $((wy - 12))  # the pointer off the panel while typing
+  sleep 0.3
+  xdotool type 6
+  xdotool key Return
+  sleep 1.5
+  after=$(grep '^vu_level = ' "$work/jalv-type.log" | tail -n 1 | awk '{print $3}')
+  ratio=$(awk -v a="$after" -v b="$before" 'BEGIN { if (a > 0 && b > 0) printf "%.3f", a / b }')
+  if awk -v r="$ratio" 'BEGIN { exit !(r != "" && r > 1.9 && r < 2.1) }'; then
+    pass "jalv/keys/typing: 6 typed into the Output field under openbox reaches the plug-in (VU port x$ratio)"
+  else
+    fail "jalv/keys/typing" "VU port $before -> $after (x${ratio:-?}), expected x1.995 for 6 dB"
+  fi
+fi
+kill "$type_pid" 2>/dev/null
+wait "$type_pid" 2>/dev/null
+
 quits_on_ctrl_q "before-any-click" -1 -1
 quits_on_ctrl_q "after-a-switch" 260 250                 # the EQ Curve switch, pointer still over it
 quits_on_ctrl_q "after-a-knob-once-the-pointer-left" 70 107 leave
