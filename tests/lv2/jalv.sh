@@ -3,7 +3,8 @@
 # JACK server with the dummy driver, under an X server of its own (Xvfb). The UI's window must show
 # exactly the golden panel, and a pointer drag on the "Output" knob must reach the plug-in: its VU
 # output port (printed by jalv) rises by the knob's 4 dB; jalv's console loads states saved with an
-# earlier build with every value. Prints "PASS ..." / "FAIL ...: why" lines and ends with
+# earlier build with every value; under openbox, Ctrl+Q quits jalv after clicks on the panel and typing
+# into a gain field reaches the plug-in. Prints "PASS ..." / "FAIL ...: why" lines and ends with
 # "N passed, N failed".
 #   tests/lv2/jalv.sh [BUILD_DIR]    BUILD_DIR defaults to the linux preset's build folder
 set -uo pipefail
