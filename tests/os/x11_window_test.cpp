@@ -221,13 +221,16 @@ TEST_P(X11WindowTest, TextFieldTakesTheKeysOfANativeEditBox) {
                            key(XK_End);
                            // A window manager that focuses on click holds each press until it has
                            // handled it, while keys pass at once: type once the double click has
-                           // selected the text, as a user would. A busy openbox now and then never lets
-                           // the second press of a quick pair through (it reaches no client): then the
-                           // user double-clicks again.
+                           // selected the text, as a user would. Openbox now and then lets no client
+                           // have a second press that came while it still held the first, so the second
+                           // click follows once the first has arrived (well within the double-click
+                           // time); on a machine so busy that it does not, the user double-clicks again.
                            for (int attempt = 0; attempt < 3; ++attempt) {
                                std::this_thread::sleep_for(
                                    std::chrono::milliseconds(600));  // apart from any click before
+                               const std::uint32_t before = panel->frame->getPressTime();
                                click(130, 67);
+                               idleUntil([&] { return panel->frame->getPressTime() != before; });
                                click(130, 67);
                                int idled = 0;
                                if (idleUntil([&] {
