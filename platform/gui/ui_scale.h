@@ -12,10 +12,12 @@ namespace VSTGUI {
 constexpr int kScaleCount = 5;
 constexpr double kScales[kScaleCount] = {1.0, 1.25, 1.5, 1.75, 2.0};
 
-// The index in kScales of the scale nearest to factor (the smaller one of two as near); 0 for a factor
-// that is not a finite positive number.
+// The index in kScales of the scale nearest to factor (the smaller one of two as near), the largest
+// for any factor above it; 0 for a factor that is not a finite positive number.
 inline int nearestScaleIndex(double factor) {
     if (!(factor > 0.0) || !std::isfinite(factor)) return 0;
+    // Tested first: for a huge factor every distance rounds to the factor itself and the loop keeps 0.
+    if (factor >= kScales[kScaleCount - 1]) return kScaleCount - 1;
     int best = 0;
     for (int i = 1; i < kScaleCount; ++i) {
         if (std::fabs(kScales[i] - factor) < std::fabs(kScales[best] - factor)) best = i;

@@ -43,9 +43,9 @@ TEST(ScreenScale, NearestScaleTheEditorDrawsAt) {
     const struct {
         double factor;
         double scale;
-    } cases[] = {{1.0, 1.0},    {1.1, 1.0},  {1.125, 1.0}, {1.13, 1.25},   {1.4, 1.5},
-                 {1.666, 1.75}, {2.0, 2.0},  {2.5, 2.0},   {4.0, 2.0},     {0.75, 1.0},
-                 {0.0, 1.0},    {-1.0, 1.0}, {NAN, 1.0},   {INFINITY, 1.0}};
+    } cases[] = {{1.0, 1.0}, {1.1, 1.0},  {1.125, 1.0}, {1.13, 1.25},   {1.4, 1.5},  {1.666, 1.75},
+                 {2.0, 2.0}, {2.5, 2.0},  {4.0, 2.0},   {0.75, 1.0},    {1e17, 2.0}, {1e300, 2.0},
+                 {0.0, 1.0}, {-1.0, 1.0}, {NAN, 1.0},   {INFINITY, 1.0}};
     for (const auto& c : cases)
         EXPECT_EQ(VSTGUI::kScales[VSTGUI::nearestScaleIndex(c.factor)], c.scale) << c.factor;
 }
