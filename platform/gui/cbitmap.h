@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gui/ccolor.h"
@@ -28,7 +29,9 @@ class CBitmap : public CReferenceCounter {
 
     // A "PNG" resource decoded with its own component count (3 or 4, A = 255 for 3), each pixel with
     // A < 255 premultiplied as (value x A) >> 8, marked as having alpha; else a plain bitmap resource
-    // without alpha; else the image is empty. Answers whether an image was loaded.
+    // without alpha; else the image is empty. Answers whether an image was loaded. The pixels of a PNG
+    // resource are decoded once while any bitmap holds them: every editor open at the same time shares
+    // them (the art of a scale is tens of megabytes), and a bitmap that is written to takes a copy.
     bool loadFromResource(long resourceId);
     // The same decoding from PNG bytes in memory.
     bool loadFromPng(const unsigned char* data, std::size_t size);
@@ -59,8 +62,8 @@ class CBitmap : public CReferenceCounter {
     CColor getTransparentColor() const { return transparentColor; }
 
     // Pixels 0xAARRGGBB premultiplied, rows top first, pixel width x pixel height words.
-    const std::uint32_t* getPixels() const { return pixels.data(); }
-    std::uint32_t* getPixels() { return pixels.data(); }
+    const std::uint32_t* getPixels() const { return pixels ? pixels->data() : nullptr; }
+    std::uint32_t* getPixels();
 
     // How many bitmaps exist now (for leak checks in tests).
     static int liveCount();
@@ -75,7 +78,8 @@ class CBitmap : public CReferenceCounter {
     bool alpha = false;
     long resourceId = 0;
     CColor transparentColor = kMagentaCColor;
-    std::vector<std::uint32_t> pixels;
+    std::shared_ptr<std::vector<std::uint32_t>> pixels;
+    bool sharedPixels = false;  // pixels are a resource's decoded ones, shared with other bitmaps
 };
 
 }  // namespace VSTGUI

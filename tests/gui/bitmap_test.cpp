@@ -1,6 +1,7 @@
 // Image loading from "PNG" resources and drawing into the software surface.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "tests/gui/gui_test_support.h"
@@ -163,6 +164,24 @@ TEST(CBitmap, ReferenceCountsFreeImagesWithTheirLastUser) {
     second->forget();
     EXPECT_EQ(CBitmap::liveCount(), before + 1);
     EXPECT_EQ(view.getBackground(), second);
+}
+
+// Bitmaps of one resource loaded while another holds it share its decoded pixels; one that is written
+// to takes its own copy first, and the others keep the resource's pixels.
+TEST(CBitmap, BitmapsOfOneResourceShareItsPixelsUntilOneIsWrittenTo) {
+    const std::vector<unsigned char> rgb = {10, 20, 30, 40, 50, 60};
+    guitest::ScopedPngResources resources({{9010, guitest::encodePng(2, 1, 3, rgb)}});
+    CBitmap first(9010);
+    CBitmap second(9010);
+    ASSERT_TRUE(second.isLoaded());
+    EXPECT_EQ(std::as_const(first).getPixels(), std::as_const(second).getPixels()) << "decoded twice";
+
+    second.getPixels()[0] = 0xff000000u;
+    EXPECT_NE(std::as_const(first).getPixels(), std::as_const(second).getPixels());
+    EXPECT_EQ(std::as_const(first).getPixels()[0], 0xff0a141eu);
+    CBitmap third(9010);
+    EXPECT_EQ(std::as_const(third).getPixels()[0], 0xff0a141eu);
+    EXPECT_EQ(std::as_const(second).getPixels()[1], 0xff28323cu);
 }
 
 }  // namespace
