@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 
 #include "platform/gui/ui_scale.h"
@@ -17,6 +18,26 @@ TEST(ScreenScale, FactorsFromTheEnvironment) {
                  {"2x", 0.0}, {"0", 0.0},   {"-2", 0.0},     {"nan", 0.0},    {"inf", 0.0}, {nullptr, 0.0}};
     for (const auto& c : cases)
         EXPECT_EQ(ferrox::os::parseScaleFactor(c.text), c.factor) << (c.text ? c.text : "null");
+}
+
+// A host that took its number format from a desktop with a decimal comma still reads "1.5" as 1.5.
+TEST(ScreenScale, FactorsReadWithAPointInADecimalCommaLocale) {
+    const char* comma = nullptr;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
+        if (std::setlocale(LC_NUMERIC, name) != nullptr && *std::localeconv()->decimal_point == ',') {
+            comma = name;
+            break;
+        }
+    }
+    if (comma == nullptr) {
+        std::setlocale(LC_NUMERIC, "C");
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    const double half = ferrox::os::parseScaleFactor("1.5");
+    const double quarter = ferrox::os::parseScaleFactor("1.25");
+    std::setlocale(LC_NUMERIC, "C");
+    EXPECT_EQ(half, 1.5) << comma;
+    EXPECT_EQ(quarter, 1.25) << comma;
 }
 
 #if !defined(_WIN32)
