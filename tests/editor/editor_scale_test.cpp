@@ -238,9 +238,15 @@ std::vector<Outcome> perform(double factor) {
 TEST(EditorScaleTest, GesturesGiveTheSameValuesAndTrafficAtEveryScale) {
     const std::vector<Outcome> atOne = perform(1.0);
     // The gestures do something: every one changes a value or reaches the host.
+    std::vector<float> defaults;
+    {
+        const ScaledDeck fresh(1.0);
+        for (VstInt32 index = 0; index < 17; ++index)
+            defaults.push_back(fresh.deck.effect->getParameter(index));
+    }
     for (std::size_t g = 0; g < atOne.size(); ++g) {
-        const bool changed = g == 0 ? true : atOne[g].values != atOne[g - 1].values;
-        EXPECT_TRUE(changed || !atOne[g].traffic.empty()) << gestures()[g].name;
+        const std::vector<float>& before = g == 0 ? defaults : atOne[g - 1].values;
+        EXPECT_TRUE(atOne[g].values != before || !atOne[g].traffic.empty()) << gestures()[g].name;
     }
     for (int i = 1; i < kScaleCount; ++i) {
         const std::vector<Outcome> scaled = perform(kScales[i]);
