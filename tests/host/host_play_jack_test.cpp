@@ -6,10 +6,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <jack/jack.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -331,6 +334,58 @@ TEST_F(PlayOnJack, PlaysWhatRenderWritesAndAChangeFromTheNextBlock) {
         readFile(dir.file("refused.log")),
         "ferrox-host play: cannot play: JACK plays at 48000 Hz, not at the files' 44100 Hz (start the JACK "
         "server at that rate)\n");
+}
+
+// On a terminal: a status line, single keys without Enter (space pauses, q ends), and the terminal's
+// own settings back afterwards.
+TEST_F(PlayOnJack, KeysOnATerminal) {
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        execl(FERROX_HOST_EXE, FERROX_HOST_EXE, "play", KT27_PLUGIN, in.c_str(), "--audio", "jack",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    std::string seen;
+    auto readFor = [&](std::chrono::milliseconds limit, const std::string& until) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end && seen.find(until) == std::string::npos) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0) continue;
+            char bytes[512];
+            const ssize_t got = read(master, bytes, sizeof bytes);
+            if (got <= 0) break;
+            seen.append(bytes, static_cast<std::size_t>(got));
+        }
+        return seen.find(until) != std::string::npos;
+    };
+    ASSERT_TRUE(readFor(10s, "xruns")) << seen;  // the status line is drawn
+    termios during{};
+    ASSERT_EQ(tcgetattr(slave, &during), 0);
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+    ASSERT_EQ(write(master, " ", 1), 1);
+    EXPECT_TRUE(readFor(5s, "paused")) << seen;
+    ASSERT_EQ(write(master, "q", 1), 1);
+    EXPECT_TRUE(readFor(10s, "settings  (the fresh effect's)")) << seen;
+    int status = 0;
+    bool exited = false;
+    for (int i = 0; i < 500 && !exited; ++i) {
+        exited = waitpid(pid, &status, WNOHANG) == pid;
+        if (!exited) std::this_thread::sleep_for(10ms);
+    }
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(exited && WIFEXITED(status) && WEXITSTATUS(status) == 0) << seen;
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave, &after), 0);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), ICANON | ECHO) << "the terminal keeps play's settings";
+    close(slave);
+    close(master);
 }
 
 // The keys reach play from the editor's own window: b switches to the dry signal from the next
