@@ -281,7 +281,14 @@ class PlayOnJack : public ::testing::Test {
                 for (int i = 0; i < 1000 && capture.frames() < kCaptureFrames; ++i)
                     std::this_thread::sleep_for(10ms);
                 end(play);
-                EXPECT_EQ(play.wait(10s), 0) << readFile(log);
+                if (!typingFailed) {
+                    EXPECT_EQ(play.wait(10s), 0) << readFile(log);
+                }
+            }
+            if (typingFailed) {
+                typingFailed = false;
+                std::printf("attempt %d: nothing could be typed into the window; once more\n", attempt);
+                continue;
             }
             if (requireEditor && readFile(log).find("editor    not shown") != std::string::npos) {
                 // The X server turned the connection away (play then goes on in the terminal, as it
@@ -312,6 +319,7 @@ class PlayOnJack : public ::testing::Test {
     std::unique_ptr<Child> jackd;
     bool serverUp = false;
     bool requireEditor = false;  // a run without the editor's window proves nothing
+    bool typingFailed = false;   // xdotool could not type into the window
     bool skipped = false;        // no attempt proved anything (xruns, no window)
 };
 
@@ -396,7 +404,7 @@ TEST_F(PlayOnJack, KeysInTheEditorWindow) {
     const std::vector<float> plain = render(KT27G_PLUGIN, "plain.wav", "Output=0dB");
     requireEditor = true;
     // The window is there once audio flows; a search may still miss it for a moment.
-    auto key = [](const char* which) {
+    auto key = [this](const char* which) {
         const std::string command =
             std::string("xdotool search --onlyvisible --name '^KT27-G Tape Recorder$' key --window %1 ") +
             which + " 2>/dev/null";
@@ -405,11 +413,16 @@ TEST_F(PlayOnJack, KeysInTheEditorWindow) {
             status = std::system(command.c_str());
             if (status != 0) std::this_thread::sleep_for(100ms);
         }
-        EXPECT_EQ(status, 0) << command;
+        if (status != 0) {
+            // The X server would not serve xdotool: nothing was typed, the run proves nothing.
+            typingFailed = true;
+            std::printf("%s failed\n", command.c_str());
+        }
     };
     const std::string log = playAndCompare(
         KT27G_PLUGIN, [&](Child&) { key("b"); }, [&](Child&) { key("q"); }, plain, dry);
-    if (skipped) GTEST_SKIP() << "no attempt had both the editor's window and every JACK cycle: " << log;
+    if (skipped)
+        GTEST_SKIP() << "no attempt had the editor's window, typing into it and every JACK cycle: " << log;
     EXPECT_NE(log.find("keys      space pauses, b toggles the bypass, q ends (also in the editor's window)"),
               std::string::npos)
         << log;
