@@ -62,10 +62,19 @@ void TapeMachine::updateEqualiser() { processor_.updateEqualiser(StoreReader(*th
 
 void TapeMachine::updateHeadBump() { processor_.updateHeadBump(StoreReader(*this)); }
 
-void TapeMachine::wholeStateRestored() {
-    processor_.wholeStateRestored();
+void TapeMachine::beginWholeStateRestore() { processor_.beginWholeStateRestore(); }
+
+// Each group gets a set of the restored state, published before the end, so the first block that
+// sees the end applies the whole state and leaves no restore waiting for a later single change.
+void TapeMachine::endWholeStateRestore() {
     updateHeadBump();
     updateEqualiser();
+    processor_.endWholeStateRestore();
+}
+
+void TapeMachine::wholeStateRestored() {
+    beginWholeStateRestore();
+    endWholeStateRestore();
 }
 
 void TapeMachine::sampleRateChanged(float sampleRate) {

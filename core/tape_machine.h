@@ -29,9 +29,14 @@ class TapeMachine {
     // After the format stored a new value (any thread): redesigns the filter group the parameter
     // drives, or passes a meter setting on; values the blocks read need nothing.
     void parameterChanged(ParameterId id, float value);
-    // After the format stored a whole new state at once (a restored chunk or preset; any thread), its
-    // values' own changes already told: both filter groups are redesigned once more, and every section
-    // the restore changed starts from cleared memories. A single parameter's change never does this.
+    // Around a whole new state stored at once (a restored chunk or preset; any thread): begin before
+    // its first value is stored, end after the last one, its values' own changes told between. The
+    // blocks meanwhile keep the filters they run; the end redesigns both groups once more, and the
+    // first block after it starts every section the restore changed from cleared memories. A single
+    // parameter's change never does this.
+    void beginWholeStateRestore();
+    void endWholeStateRestore();
+    // Both at once, for a format that stored the whole state before it tells the machine.
     void wholeStateRestored();
     // After the format stored a new sample rate (any thread): every filter, then the meter.
     void sampleRateChanged(float sampleRate);

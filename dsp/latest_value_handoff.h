@@ -87,6 +87,13 @@ class LatestValueHandOff {
         return false;
     }
 
+    // Consumer only: whether a value newer than the last one taken is published. After a takeNewest
+    // that returned false, true means the copy was spoilt by a producer reusing the slot.
+    bool newerPublished() const {
+        const std::uint64_t current = latest_.load(std::memory_order_seq_cst);
+        return current != 0 && ticketOf(current) > lastTaken_;
+    }
+
   private:
     static constexpr std::size_t wordCount = (sizeof(T) + 7) / 8;
     using Words = std::array<std::uint64_t, wordCount>;

@@ -68,15 +68,37 @@ void TapeProcessor::updateHeadBump(const SettingsReader& settings) {
 }
 
 void TapeProcessor::applyPendingUpdates() {
-    const std::uint32_t restores = stateRestores_.load(std::memory_order_seq_cst);
-    if (restores != stateRestoresSeen_) {
-        stateRestoresSeen_ = restores;
+    // The restores' end is read before the sets are taken and their beginning after: a set published
+    // inside a restore brings that restore's beginning with it, and every restore seen ended has
+    // published its final sets before.
+    const std::uint32_t ended = restoresEnded_.load(std::memory_order_acquire);
+    EqualiserCoefficients taken;
+    const bool equaliserTaken = equaliserHandOff_.takeNewest(taken);
+    if (equaliserTaken) {
+        heldEqualiser_ = taken;
+        equaliserHeld_ = true;
+    }
+    HeadBumpCoefficients takenBump;
+    const bool headBumpTaken = headBumpHandOff_.takeNewest(takenBump);
+    if (headBumpTaken) {
+        heldHeadBump_ = takenBump;
+        headBumpHeld_ = true;
+    }
+    if (restoresBegun_.load(std::memory_order_acquire) != ended) return;  // a restore is open
+    if (ended != restoresEndedSeen_) {
+        // A set the copy missed may be a restore's final one: apply the restore with it at the next block.
+        if ((!equaliserTaken && equaliserHandOff_.newerPublished()) ||
+            (!headBumpTaken && headBumpHandOff_.newerPublished())) {
+            return;
+        }
+        restoresEndedSeen_ = ended;
         equaliserRestorePending_ = true;
         headBumpRestorePending_ = true;
     }
 
-    EqualiserCoefficients eq;
-    if (equaliserHandOff_.takeNewest(eq)) {
+    if (equaliserHeld_) {
+        equaliserHeld_ = false;
+        const EqualiserCoefficients& eq = heldEqualiser_;
         const bool restore = equaliserRestorePending_;
         equaliserRestorePending_ = false;
         clearIfRestoreChanges(restore, sections_.recordLow, eq.recordLow);
@@ -98,8 +120,9 @@ void TapeProcessor::applyPendingUpdates() {
         copyShelfCoefficients(sections_.reproduceHigh, eq.reproduceHigh);
     }
 
-    HeadBumpCoefficients bump;
-    const bool newBump = headBumpHandOff_.takeNewest(bump);
+    const bool newBump = headBumpHeld_;
+    headBumpHeld_ = false;
+    const HeadBumpCoefficients& bump = heldHeadBump_;
     const std::uint32_t clears = headBumpClears_.load(std::memory_order_seq_cst);
     // A switch-off clears the memories even when a later switch-on superseded its set; a head bump
     // switched on again, or designed for another rate, starts from cleared memories.

@@ -45,11 +45,14 @@ class TapeProcessor {
     std::uint32_t hissState() const { return hissState_.load(std::memory_order_relaxed); }
     void setHissState(std::uint32_t state) { hissState_.store(state, std::memory_order_relaxed); }
 
-    // After the whole state was replaced at once (a restored chunk or preset), before the groups are
-    // redesigned for it: the next set each group publishes starts every section whose coefficients it
-    // changes from cleared memories, as a fresh instance would, instead of feeding the old setting's
-    // memories to the new design. Any thread.
-    void wholeStateRestored() { stateRestores_.fetch_add(1, std::memory_order_seq_cst); }
+    // A whole state replaced at once (a restored chunk or preset), any thread: begin before its first
+    // value is stored, end once its last value is stored and both groups were redesigned for it. While
+    // a restore is open the blocks keep the designs they run, so none hears a half-restored state; the
+    // first block after the end applies the newest sets and starts every section whose coefficients
+    // differ from the ones it ran before the restore from cleared memories, as a fresh instance would,
+    // instead of feeding the old setting's memories to the new design. Restores may overlap.
+    void beginWholeStateRestore() { restoresBegun_.fetch_add(1, std::memory_order_acq_rel); }
+    void endWholeStateRestore() { restoresEnded_.fetch_add(1, std::memory_order_release); }
 
     // Audio thread (or while no block runs): applies published coefficient sets and memory clears.
     // Every block with frames > 0 does this first.
@@ -81,7 +84,8 @@ class TapeProcessor {
     LatestValueHandOff<HeadBumpCoefficients> headBumpHandOff_;
     std::atomic<std::uint32_t> headBumpClears_{0};  // raised by every switch-off
     std::atomic<float> lastUsableRate_{44100.0f};
-    std::atomic<std::uint32_t> stateRestores_{0};  // raised by every whole-state restore
+    std::atomic<std::uint32_t> restoresBegun_{0};  // raised as each whole-state restore begins
+    std::atomic<std::uint32_t> restoresEnded_{0};  // and as it ends
 
     // Audio thread only.
     // The rates the sections' current coefficients were designed for; 0 while transparent. Memories
@@ -90,8 +94,14 @@ class TapeProcessor {
     double headBumpRate_ = 0.0;
     std::uint32_t headBumpClearsSeen_ = 0;
     bool headBumpActive_ = true;  // transparent at construction counts as on: no clear until a switch-off
-    std::uint32_t stateRestoresSeen_ = 0;
-    // A restore was seen and the group's next set has yet to arrive.
+    std::uint32_t restoresEndedSeen_ = 0;
+    // The newest set of each group taken from its hand-off and not yet applied (held while a restore
+    // is open).
+    EqualiserCoefficients heldEqualiser_;
+    HeadBumpCoefficients heldHeadBump_;
+    bool equaliserHeld_ = false;
+    bool headBumpHeld_ = false;
+    // A restore ended and the group's next set has yet to be applied.
     bool equaliserRestorePending_ = false;
     bool headBumpRestorePending_ = false;
     Path path_ = Path::lanes;

@@ -54,9 +54,12 @@ bool FerroxTapedeck::setSpeakerArrangement(VstSpeakerArrangement* input, VstSpea
 }
 
 VstInt32 FerroxTapedeck::setChunk(void* data, VstInt32 byteSize, bool isPreset) {
+    // A chunk too short for one value restores nothing. The restore is open over the per-index
+    // stores, so a block on another thread meanwhile never runs a half-restored design.
+    const bool whole = data != nullptr && byteSize >= 4;
+    if (whole) machine_.beginWholeStateRestore();
     const VstInt32 answer = FerroxFX::setChunk(data, byteSize, isPreset);
-    // A chunk too short for one value restored nothing.
-    if (data != nullptr && byteSize >= 4) machine_.wholeStateRestored();
+    if (whole) machine_.endWholeStateRestore();
     return answer;
 }
 

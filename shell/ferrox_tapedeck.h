@@ -23,7 +23,7 @@ class FerroxTapedeck : public FerroxFX {
     // The base's answer; the machine's meter follows the arrangement.
     bool setSpeakerArrangement(VstSpeakerArrangement* input, VstSpeakerArrangement* output) override;
 
-    // The store's restore, after which the machine hears that the whole state changed at once.
+    // The store's restore, inside a whole-state restore of the machine.
     VstInt32 setChunk(void* data, VstInt32 byteSize, bool isPreset) override;
 
     bool getEffectName(char* name) override;

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "dsp/math/erf.h"
@@ -313,6 +315,108 @@ TEST(Redesign, KeepsMemoriesAtTheSameRateAndClearsThemAtAnother) {
             EXPECT_NE(s.bumpPeak[ch].b0, running.bumpPeak[ch].b0);
         }
         EXPECT_EQ(p.hissState(), hiss);
+    }
+}
+
+// A whole-state restore stores its values one at a time, each redesigning its group, while the audio
+// thread may run a block between any two of them. Wherever that block falls, it runs the state from
+// before the restore, and the output is bit for bit that of the same restore made between blocks:
+// every section the restore changes starts from cleared memories, even one that a design of the
+// half-restored state had already brought to its final coefficients.
+TEST(WholeStateRestore, ABlockAmidTheStoresHearsTheStateBeforeIt) {
+    struct Pair {
+        const char* name;
+        EqualiserSettings eqFrom, eqTo;
+        HeadBumpSettings bumpFrom, bumpTo;
+    };
+    const Pair pairs[] = {
+        {"NAB to AES, head bump moved",
+         {0.1f, 0.8f, 0.3f, 0.35f, 0.75f, 0.0f},
+         {0.9f, 0.2f, 0.7f, 0.6f, 0.2f, 0.0f},
+         {0.3f, 0.8f, 0.1f, 1.0f},
+         {0.7f, 0.2f, 0.5f, 1.0f}},
+        {"IEC to NAB, head bump switched on",
+         {0.5f, 0.5f, 0.9f, 0.5f, 0.1f, 0.0f},
+         {0.1f, 0.9f, 0.9f, 0.2f, 0.1f, 1.0f},
+         {0.6f, 0.5f, 0.2f, 0.0f},
+         {0.2f, 0.9f, 0.0f, 1.0f}},
+    };
+    constexpr float rate = 48000.0f;
+    constexpr std::size_t block = 480, before = 4, after = 6;
+    // The stores in the order a chunk holds them: head bump, then the equaliser.
+    using Step = void (*)(EqualiserSettings&, HeadBumpSettings&, const Pair&);
+    const Step steps[] = {
+        [](EqualiserSettings&, HeadBumpSettings& h, const Pair& c) { h.frequency = c.bumpTo.frequency; },
+        [](EqualiserSettings&, HeadBumpSettings& h, const Pair& c) { h.strength = c.bumpTo.strength; },
+        [](EqualiserSettings&, HeadBumpSettings& h, const Pair& c) { h.attenuation = c.bumpTo.attenuation; },
+        [](EqualiserSettings&, HeadBumpSettings& h, const Pair& c) { h.on = c.bumpTo.on; },
+        [](EqualiserSettings& e, HeadBumpSettings&, const Pair& c) { e.curve = c.eqTo.curve; },
+        [](EqualiserSettings& e, HeadBumpSettings&, const Pair& c) { e.recLo = c.eqTo.recLo; },
+        [](EqualiserSettings& e, HeadBumpSettings&, const Pair& c) { e.recHi = c.eqTo.recHi; },
+        [](EqualiserSettings& e, HeadBumpSettings&, const Pair& c) { e.repLo = c.eqTo.repLo; },
+        [](EqualiserSettings& e, HeadBumpSettings&, const Pair& c) { e.repHi = c.eqTo.repHi; },
+        [](EqualiserSettings& e, HeadBumpSettings&, const Pair& c) { e.anarchy = c.eqTo.anarchy; },
+    };
+    constexpr int stepCount = static_cast<int>(sizeof(steps) / sizeof(steps[0]));
+    const Stereo<double> signal = testSignal(block * (before + 1 + after));
+
+    // The block amid the stores runs after `gapAfter` of them; -1 runs it before the restore.
+    const auto render = [&](const Pair& c, int gapAfter) {
+        TapeProcessor p(5);
+        Stereo<double> io = signal;
+        std::size_t at = 0;
+        const auto runBlock = [&] {
+            double* ptrs[2] = {io.left.data() + at, io.right.data() + at};
+            p.processDoubleReplacing(ptrs, ptrs, static_cast<std::int32_t>(block), hissOff(), nullptr);
+            at += block;
+        };
+        test::FixedSettings stored;
+        stored.rate = rate;
+        stored.equaliserSettings = c.eqFrom;
+        stored.headBumpSettings = c.bumpFrom;
+        p.updateHeadBump(stored);
+        p.updateEqualiser(stored);
+        for (std::size_t b = 0; b < before; ++b) runBlock();
+        if (gapAfter < 0) runBlock();
+        p.beginWholeStateRestore();
+        for (int k = 0; k < stepCount; ++k) {
+            steps[k](stored.equaliserSettings, stored.headBumpSettings, c);
+            if (k < 4) {
+                p.updateHeadBump(stored);
+            } else {
+                p.updateEqualiser(stored);
+            }
+            if (k == gapAfter) runBlock();
+        }
+        p.updateHeadBump(stored);
+        p.updateEqualiser(stored);
+        p.endWholeStateRestore();
+        for (std::size_t b = 0; b < after; ++b) runBlock();
+        return io;
+    };
+
+    for (const Pair& c : pairs) {
+        SCOPED_TRACE(c.name);
+        const Stereo<double> between = render(c, -1);
+        for (int gapAfter = 0; gapAfter < stepCount; ++gapAfter) {
+            SCOPED_TRACE("block after store " + std::to_string(gapAfter + 1));
+            const Stereo<double> amid = render(c, gapAfter);
+            const std::size_t gapFrom = block * before, gapTo = gapFrom + block, end = between.left.size();
+            // Frames in [from, to) that differ from the restore between blocks, and by how much at most.
+            const auto compare = [&](std::size_t from, std::size_t to, const char* where) {
+                std::size_t differing = 0;
+                double largest = 0.0;
+                for (std::size_t i = from; i < to; ++i) {
+                    const double d = std::max(std::fabs(amid.left[i] - between.left[i]),
+                                              std::fabs(amid.right[i] - between.right[i]));
+                    differing += amid.left[i] != between.left[i] || amid.right[i] != between.right[i];
+                    largest = std::max(largest, d);
+                }
+                EXPECT_EQ(differing, 0u) << where << ": frames off by up to " << largest;
+            };
+            compare(gapFrom, gapTo, "the block amid the stores");
+            compare(gapTo, end, "after the restore");
+        }
     }
 }
 
