@@ -9,7 +9,7 @@ FERROX_BUILD_PACKAGES=(
   librtaudio-dev libasound2-dev libjack-jackd2-dev
 )
 FERROX_TEST_PACKAGES=(
-  xvfb xauth x11-apps x11-utils imagemagick sox clang-format
+  xvfb xauth x11-apps x11-utils imagemagick sox clang-format locales
   clang libclang-rt-14-dev clang-19 libclang-rt-19-dev ardour
   lilv-utils jalv jackd2 xdotool openbox
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64

@@ -5,6 +5,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/gui/ui_scale.h"
 
@@ -21,14 +22,25 @@ TEST(ScreenScale, FactorsFromTheEnvironment) {
 }
 
 // A host that took its number format from a desktop with a decimal comma still reads "1.5" as 1.5.
+const char* selectCommaLocale() {
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"})
+        if (std::setlocale(LC_NUMERIC, name) != nullptr && *std::localeconv()->decimal_point == ',')
+            return name;
+    return nullptr;
+}
+
 TEST(ScreenScale, FactorsReadWithAPointInADecimalCommaLocale) {
-    const char* comma = nullptr;
-    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8", "de_DE", "fr_FR"}) {
-        if (std::setlocale(LC_NUMERIC, name) != nullptr && *std::localeconv()->decimal_point == ',') {
-            comma = name;
-            break;
-        }
+    const char* comma = selectCommaLocale();
+#if !defined(_WIN32)
+    // A machine with no such locale installed: scripts/test builds one with localedef and names its
+    // folder here; glibc looks there for every locale that is not built in.
+    const char* ownLocales = std::getenv("FERROX_TEST_LOCPATH");
+    if (comma == nullptr && ownLocales != nullptr && std::getenv("LOCPATH") == nullptr) {
+        setenv("LOCPATH", ownLocales, 1);
+        comma = selectCommaLocale();
+        unsetenv("LOCPATH");
     }
+#endif
     if (comma == nullptr) {
         std::setlocale(LC_NUMERIC, "C");
         GTEST_SKIP() << "no locale with a decimal comma is installed";
