@@ -52,7 +52,9 @@ FerroxTapedeckGUI::~FerroxTapedeckGUI() {
 }
 
 bool FerroxTapedeckGUI::open(void* parent) {
-    if (frame != nullptr) close();
+    // Closing ends the open edits, and a host may open us again from inside that end-edit: the panel
+    // it made then is closed too, or it would be lost under the one made here.
+    while (frame != nullptr) close();
     ToolkitEditor::open(parent);
 
     const int scaleIndex = ToolkitEditor::scaleIndex();

@@ -113,4 +113,34 @@ TEST(EditorHostActions, FromTheHostsLoopInTheMiddleOfADrag) {
     }
 }
 
+// A second open in the middle of a drag ends the edit, and the host opens the editor again from inside
+// that end-edit: one editor stays, and nothing of the one made inside is left once it closes.
+TEST(EditorHostActions, AnOpenFromInsideTheEndEditOfASecondOpenLeavesOneEditor) {
+    editortest::FixedTicks ticks;
+    const int bitmapsBefore = CBitmap::liveCount();
+    {
+        editortest::ActingHost host;
+        host.createEffect();
+        ASSERT_TRUE(host.editor()->open(nullptr));
+        editortest::press(host.frame(), 70, 107);
+        editortest::moveTo(host.frame(), 70, 80);
+        ASSERT_EQ(host.openEdits(), 1);
+        bool reopened = false;
+        host.onCallback = [&](VstInt32 opcode, VstInt32) {
+            if (opcode != audioMasterEndEdit || reopened) return;
+            reopened = true;
+            host.editor()->open(nullptr);
+        };
+        ASSERT_TRUE(host.editor()->open(nullptr));
+        host.onCallback = nullptr;
+        EXPECT_TRUE(reopened);
+        EXPECT_NE(host.frame(), nullptr);
+        EXPECT_EQ(host.openEdits(), 0);
+        host.closeEditor();
+        host.deleteEffect();
+        EXPECT_TRUE(host.faults.empty()) << faultsOf(host);
+    }
+    EXPECT_EQ(CBitmap::liveCount(), bitmapsBefore);
+}
+
 }  // namespace
