@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -196,17 +197,21 @@ struct HostRun {
 };
 
 HostRun runHost(const std::string& arguments) {
-    const std::string errFile = ::testing::TempDir() + "editor_host_err.txt";
+    const std::string errFile = ::testing::TempDir() + "editor_host_err_" + std::to_string(getpid()) + ".txt";
     const std::string command =
         std::string("\"") + FERROX_HOST_EXE + "\" " + arguments + " >/dev/null 2>\"" + errFile + "\"";
     const int raw = std::system(command.c_str());
     std::ifstream in(errFile);
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
-            std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+    HostRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+                std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+    std::remove(errFile.c_str());
+    return run;
 }
 
 TEST_F(EditorX11Test, HostEditorCommandScreenshotsThePanelWithMovingMeters) {
-    const std::string shot = ::testing::TempDir() + "editor_command_shot.png";
+    // Names of this process's own: test runs of other clones may share the temporary folder.
+    const std::string shot =
+        ::testing::TempDir() + "editor_command_shot_" + std::to_string(getpid()) + ".png";
     std::remove(shot.c_str());
     const HostRun run = runHost(std::string("editor \"") + FERROX_KT27G_PLUGIN + "\" --screenshot \"" + shot +
                                 "\" --seconds 1");
