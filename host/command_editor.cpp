@@ -31,6 +31,7 @@
 #include "host/process_buffers.h"
 #include "host/settings_line.h"
 #include "host/state_chunk.h"
+#include "host/state_outputs.h"
 
 namespace ferrox {
 
@@ -144,9 +145,7 @@ int showEditor(const EditorOptions& o) {
         o.chunkIn.empty() ? std::vector<unsigned char>{} : readChunk(plugin, o.chunkIn);
     std::unique_ptr<PresetChoice> preset;
     if (!o.preset.empty()) preset = std::make_unique<PresetChoice>(resolvePreset(plugin, o.preset));
-    std::unique_ptr<OutputFile> chunkFile, presetFile;
-    if (!o.chunkOut.empty()) chunkFile = std::make_unique<OutputFile>(o.chunkOut);
-    if (!o.presetOut.empty()) presetFile = std::make_unique<OutputFile>(o.presetOut);
+    StateOutputs outputs = openStateOutputs(o.chunkOut, o.presetOut);
     plugin.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
     plugin.dispatch(effSetBlockSize, 0, kBlockFrames);
     restoreChunk(plugin, chunk);
@@ -180,20 +179,7 @@ int showEditor(const EditorOptions& o) {
         writeImage(*screenshot, imageFormat(o.screenshot), width, height, shot);
         std::printf("screenshot %s (%d x %d)\n", o.screenshot.c_str(), width, height);
     }
-    const std::string line = reproducingSettings(plugin, fresh);
-    std::printf("settings  %s\n", line.empty() ? "(the fresh effect's)" : line.c_str());
-    if (chunkFile) {
-        writeChunk(plugin, *chunkFile);
-        chunkFile->commit();
-        std::printf("saved     %s\n", o.chunkOut.c_str());
-    }
-    if (presetFile) {
-        // What the user left in the editor, as a program any host can import.
-        const std::vector<unsigned char> bytes = presetFileBytes(plugin, presetProgramName(o.presetOut));
-        presetFile->write(bytes.data(), bytes.size());
-        presetFile->commit();
-        std::printf("saved     %s\n", o.presetOut.c_str());
-    }
+    reportAndSaveState(plugin, fresh, outputs);
     return 0;
 }
 

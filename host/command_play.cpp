@@ -29,6 +29,7 @@
 #include "host/preset_option.h"
 #include "host/read_ahead.h"
 #include "host/settings_line.h"
+#include "host/state_outputs.h"
 
 namespace ferrox {
 
@@ -149,9 +150,7 @@ int play(const PlayOptions& o) {
         o.chunkIn.empty() ? std::vector<unsigned char>{} : readChunk(plugin, o.chunkIn);
     std::unique_ptr<PresetChoice> preset;
     if (!o.preset.empty()) preset = std::make_unique<PresetChoice>(resolvePreset(plugin, o.preset));
-    std::unique_ptr<OutputFile> chunkFile, presetFile;
-    if (!o.chunkOut.empty()) chunkFile = std::make_unique<OutputFile>(o.chunkOut);
-    if (!o.presetOut.empty()) presetFile = std::make_unique<OutputFile>(o.presetOut);
+    StateOutputs outputs = openStateOutputs(o.chunkOut, o.presetOut);
 
     ReadAhead files(o.files);
     plugin.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(files.sampleRate()));
@@ -224,19 +223,7 @@ int play(const PlayOptions& o) {
     window.reset();
     plugin.dispatch(effMainsChanged, 0, 0);
 
-    const std::string line = reproducingSettings(plugin, fresh);
-    std::printf("settings  %s\n", line.empty() ? "(the fresh effect's)" : line.c_str());
-    if (chunkFile) {
-        writeChunk(plugin, *chunkFile);
-        chunkFile->commit();
-        std::printf("saved     %s\n", o.chunkOut.c_str());
-    }
-    if (presetFile) {
-        const std::vector<unsigned char> bytes = presetFileBytes(plugin, presetProgramName(o.presetOut));
-        presetFile->write(bytes.data(), bytes.size());
-        presetFile->commit();
-        std::printf("saved     %s\n", o.presetOut.c_str());
-    }
+    reportAndSaveState(plugin, fresh, outputs);
     return 0;
 }
 
