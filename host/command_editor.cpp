@@ -31,6 +31,7 @@
 #include "host/process_buffers.h"
 #include "host/settings_line.h"
 #include "host/state_chunk.h"
+#include "host/state_options.h"
 #include "host/state_outputs.h"
 
 namespace ferrox {
@@ -94,14 +95,12 @@ class AudioThread {
     std::thread thread;
 };
 
-struct EditorOptions {
+struct EditorOptions : StateOptions {
     std::string plugin;
     std::string screenshot;
     double seconds = 0.0;  // 0: until the window is closed
     std::vector<std::string> settings;
-    std::string chunkIn, chunkOut;
-    std::string preset, presetOut;  // --preset NAME|FILE.fxp, --save-preset FILE.fxp
-    bool steady = false;            // --steady: the tone without its bursts
+    bool steady = false;  // --steady: the tone without its bursts
 };
 
 // Settings from the command line, plus "VU Hold" on when the plug-in has it and neither --set nor a
@@ -140,16 +139,12 @@ int showEditor(const EditorOptions& o) {
     const std::vector<float> fresh = parameterValues(plugin);
     const std::vector<ParameterSetting> settings =
         editorSettings(plugin, o.settings, !o.chunkIn.empty() || !o.preset.empty());
-    if (!o.chunkIn.empty() || !o.chunkOut.empty() || !o.presetOut.empty()) checkKeepsChunks(plugin);
-    const std::vector<unsigned char> chunk =
-        o.chunkIn.empty() ? std::vector<unsigned char>{} : readChunk(plugin, o.chunkIn);
-    std::unique_ptr<PresetChoice> preset;
-    if (!o.preset.empty()) preset = std::make_unique<PresetChoice>(resolvePreset(plugin, o.preset));
+    const StartingState starting = readStartingState(plugin, o);
     StateOutputs outputs = openStateOutputs(o.chunkOut, o.presetOut);
     plugin.dispatch(effSetSampleRate, 0, 0, nullptr, static_cast<float>(kSampleRate));
     plugin.dispatch(effSetBlockSize, 0, kBlockFrames);
-    restoreChunk(plugin, chunk);
-    if (preset) applyPreset(plugin, *preset);
+    restoreChunk(plugin, starting.chunk);
+    if (starting.preset) applyPreset(plugin, *starting.preset);
     applySettings(plugin, settings);
     plugin.dispatch(effMainsChanged, 0, 1);
 
@@ -200,15 +195,7 @@ int runEditor(int argc, char** argv) {
         o.seconds = 2.0;
     o.settings = args.values("set");
     o.steady = args.has("steady");
-    o.chunkIn = args.value("chunk");
-    o.chunkOut = args.value("save-chunk");
-    if (args.has("chunk") && o.chunkIn.empty()) throw UsageError("--chunk needs a file name");
-    if (args.has("save-chunk") && o.chunkOut.empty()) throw UsageError("--save-chunk needs a file name");
-    o.preset = args.value("preset");
-    if (args.has("preset") && o.preset.empty())
-        throw UsageError("--preset needs a preset name or a .fxp file");
-    o.presetOut = args.value("save-preset");
-    if (args.has("save-preset") && o.presetOut.empty()) throw UsageError("--save-preset needs a file name");
+    readStateOptions(args, o);
     return showEditor(o);
 }
 

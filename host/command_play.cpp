@@ -29,6 +29,7 @@
 #include "host/preset_option.h"
 #include "host/read_ahead.h"
 #include "host/settings_line.h"
+#include "host/state_options.h"
 #include "host/state_outputs.h"
 
 namespace ferrox {
@@ -38,12 +39,10 @@ namespace {
 constexpr auto kIdlePeriod = std::chrono::milliseconds(33);
 constexpr auto kStatusPeriod = std::chrono::milliseconds(100);
 
-struct PlayOptions {
+struct PlayOptions : StateOptions {
     std::string plugin;
     std::vector<std::string> files;
     std::vector<std::string> settings;
-    std::string chunkIn, chunkOut;
-    std::string preset, presetOut;  // --preset NAME|FILE.fxp, --save-preset FILE.fxp
     int block = 512;
     std::string audio;
 };
@@ -56,15 +55,7 @@ PlayOptions parse(int argc, char** argv) {
     o.plugin = positional.front();
     o.files.assign(positional.begin() + 1, positional.end());
     o.settings = args.values("set");
-    o.chunkIn = args.value("chunk");
-    o.chunkOut = args.value("save-chunk");
-    if (args.has("chunk") && o.chunkIn.empty()) throw UsageError("--chunk needs a file name");
-    if (args.has("save-chunk") && o.chunkOut.empty()) throw UsageError("--save-chunk needs a file name");
-    o.preset = args.value("preset");
-    if (args.has("preset") && o.preset.empty())
-        throw UsageError("--preset needs a preset name or a .fxp file");
-    o.presetOut = args.value("save-preset");
-    if (args.has("save-preset") && o.presetOut.empty()) throw UsageError("--save-preset needs a file name");
+    readStateOptions(args, o);
     o.block = static_cast<int>(parseInteger(args.value("block", "512"), 1, 65536, "--block"));
     o.audio = args.value("audio");
     if (args.has("audio") && o.audio.empty()) throw UsageError("--audio needs a sound system");
@@ -145,11 +136,7 @@ int play(const PlayOptions& o) {
     checkCanProcess(plugin, false);
     const std::vector<float> fresh = parameterValues(plugin);
     const std::vector<ParameterSetting> settings = resolveSettings(plugin, o.settings);
-    if (!o.chunkIn.empty() || !o.chunkOut.empty() || !o.presetOut.empty()) checkKeepsChunks(plugin);
-    const std::vector<unsigned char> chunk =
-        o.chunkIn.empty() ? std::vector<unsigned char>{} : readChunk(plugin, o.chunkIn);
-    std::unique_ptr<PresetChoice> preset;
-    if (!o.preset.empty()) preset = std::make_unique<PresetChoice>(resolvePreset(plugin, o.preset));
+    const StartingState starting = readStartingState(plugin, o);
     StateOutputs outputs = openStateOutputs(o.chunkOut, o.presetOut);
 
     ReadAhead files(o.files);
@@ -159,8 +146,8 @@ int play(const PlayOptions& o) {
     arrangement.type = files.channels() == 1 ? kSpeakerArrMono : kSpeakerArrStereo;
     arrangement.numChannels = files.channels();
     plugin.dispatch(effSetSpeakerArrangement, 0, reinterpret_cast<VstIntPtr>(&arrangement), &arrangement);
-    restoreChunk(plugin, chunk);
-    if (preset) applyPreset(plugin, *preset);
+    restoreChunk(plugin, starting.chunk);
+    if (starting.preset) applyPreset(plugin, *starting.preset);
     applySettings(plugin, settings);
     plugin.dispatch(effMainsChanged, 0, 1);
 

@@ -36,6 +36,7 @@
 #include "host/preset_option.h"
 #include "host/process_buffers.h"
 #include "host/render_stream.h"
+#include "host/state_options.h"
 
 namespace ferrox {
 
@@ -45,14 +46,12 @@ namespace fs = std::filesystem;
 
 constexpr int kMinRateToResample = 1000;
 
-struct RenderOptions {
+struct RenderOptions : StateOptions {
     std::string pluginPath;
     std::vector<std::string> inputs;
     std::string output;  // a file, or a folder that receives each input's name
     bool intoFolder = false;
     std::vector<std::string> settings;
-    std::string chunkIn, chunkOut;
-    std::string preset, presetOut;  // --preset NAME|FILE.fxp, --save-preset FILE.fxp
     int block = 512;
     bool doublePrecision = false;
     double tailSeconds = 0.0;
@@ -101,16 +100,8 @@ RenderOptions parse(int argc, char** argv) {
         throw UsageError("with several inputs the last argument must be an existing folder, not " + o.output);
     }
     o.settings = args.values("set");
-    o.chunkIn = args.value("chunk");
-    o.chunkOut = args.value("save-chunk");
-    if (args.has("chunk") && o.chunkIn.empty()) throw UsageError("--chunk needs a file name");
-    if (args.has("save-chunk") && o.chunkOut.empty()) throw UsageError("--save-chunk needs a file name");
+    readStateOptions(args, o);
     if (!o.chunkOut.empty() && o.inputs.size() > 1) throw UsageError("--save-chunk takes a single input");
-    o.preset = args.value("preset");
-    o.presetOut = args.value("save-preset");
-    if (args.has("preset") && o.preset.empty())
-        throw UsageError("--preset needs a preset name or a .fxp file");
-    if (args.has("save-preset") && o.presetOut.empty()) throw UsageError("--save-preset needs a file name");
     if (!o.presetOut.empty() && o.inputs.size() > 1) throw UsageError("--save-preset takes a single input");
     o.block = static_cast<int>(parseInteger(args.value("block", "512"), 1, 65536, "--block"));
     o.doublePrecision = args.has("double");
@@ -273,11 +264,7 @@ int runRender(int argc, char** argv) {
     Plugin first(o.pluginPath);
     checkCanProcess(first, o.doublePrecision);
     const std::vector<ParameterSetting> settings = resolveSettings(first, o.settings);
-    if (!o.chunkIn.empty() || !o.chunkOut.empty() || !o.presetOut.empty()) checkKeepsChunks(first);
-    const std::vector<unsigned char> chunk =
-        o.chunkIn.empty() ? std::vector<unsigned char>{} : readChunk(first, o.chunkIn);
-    std::unique_ptr<PresetChoice> preset;
-    if (!o.preset.empty()) preset = std::make_unique<PresetChoice>(resolvePreset(first, o.preset));
+    const StartingState starting = readStartingState(first, o);
 
     std::vector<Job> jobs = prepareJobs(o);
     std::unique_ptr<OutputFile> chunkFile;
@@ -300,7 +287,7 @@ int runRender(int argc, char** argv) {
     for (std::size_t i = 1; i < count; ++i) fresh[i] = std::make_unique<Plugin>(o.pluginPath);
     auto renderOne = [&](std::size_t i) {
         Plugin& plugin = i == 0 ? first : *fresh[i];
-        results[i] = render(plugin, jobs[i], o, chunk, preset.get(), settings);
+        results[i] = render(plugin, jobs[i], o, starting.chunk, starting.preset.get(), settings);
         if (chunkFile) writeChunk(plugin, *chunkFile);
         if (presetFile) {
             const std::vector<unsigned char> bytes = presetFileBytes(plugin, presetProgramName(o.presetOut));
